@@ -1,0 +1,36 @@
+# Every tests/*Tests.cpp is one GoogleTest executable, so areas build and fail independently.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB morva_test_support_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+list(FILTER morva_test_support_sources EXCLUDE REGEX "/AllocationCounter\\.cpp$")
+add_library(morva_test_support STATIC ${morva_test_support_sources})
+target_link_libraries(morva_test_support PUBLIC morva_juce GTest::gtest)
+target_include_directories(morva_test_support PUBLIC ${CMAKE_SOURCE_DIR})
+
+# Executables that count heap allocations replace malloc and operator new; they export those
+# symbols so that code in a loaded plug-in bundle is counted too.
+set(morva_allocation_counting_tests "" CACHE INTERNAL "")
+file(GLOB morva_allocation_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*AllocationTests.cpp)
+
+file(GLOB morva_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Tests.cpp)
+foreach(test_source IN LISTS morva_test_sources)
+    get_filename_component(test_name ${test_source} NAME_WE)
+    add_executable(${test_name} ${test_source})
+    target_link_libraries(${test_name} PRIVATE morva_processor morva_dsp morva_test_support)
+    target_compile_definitions(${test_name} PRIVATE
+        MORVA_VST3_BUNDLE="${MORVA_VST3_BUNDLE}"
+        MORVA_FX_VST3_BUNDLE="${MORVA_FX_VST3_BUNDLE}")
+    if(test_source IN_LIST morva_allocation_tests)
+        target_sources(${test_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
+        set_target_properties(${test_name} PROPERTIES ENABLE_EXPORTS ON)
+    endif()
+    # Tests that load the built bundles need them built first.
+    if(test_name MATCHES "Host|Conformance|Allocation")
+        add_dependencies(${test_name} MORVA_VST3)
+        if(TARGET MORVA_FX_VST3)
+            add_dependencies(${test_name} MORVA_FX_VST3)
+        endif()
+    endif()
+    gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endforeach()

@@ -1,0 +1,91 @@
+#include "processor/PluginProcessor.h"
+
+#include "processor/ParamIDs.h"
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+constexpr std::array<int, ZLVSubforgeAudioProcessor::numFxTypes> defaultFxOrder { 3, 0, 1, 2, 4, 5 };
+constexpr std::array<bool, ZLVSubforgeAudioProcessor::numFxTypes> defaultCardPresent { true, true, true, true, false, false };
+constexpr int heldNoteCapacity = 128;
+} // namespace
+
+ZLVSubforgeAudioProcessor::ZLVSubforgeAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      fxCardPresent (defaultCardPresent)
+{
+    for (size_t slot = 0; slot < fxOrder.size(); ++slot)
+        fxOrder[slot].store (defaultFxOrder[slot], std::memory_order_relaxed);
+
+    formatManager.registerBasicFormats();
+    sidechainControlPoints = makeDefaultSidechainPoints (128);
+}
+
+ZLVSubforgeAudioProcessor::~ZLVSubforgeAudioProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout ZLVSubforgeAudioProcessor::createParameterLayout()
+{
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+    for (const auto& row : instrumentParameterRows())
+        parameters.push_back (createParameter (row));
+    return { parameters.begin(), parameters.end() };
+}
+
+const juce::String ZLVSubforgeAudioProcessor::getName() const { return "MORVA"; }
+
+void ZLVSubforgeAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    juce::ignoreUnused (sampleRate);
+    voiceEnvelopeBuffer.assign ((size_t) (juce::jmax (1, maximumExpectedSamplesPerBlock) + 64), 0.0f);
+    heldNotes.clear();
+    heldNotes.reserve (heldNoteCapacity);
+    keyboardState.reset();
+}
+
+void ZLVSubforgeAudioProcessor::releaseResources() {}
+
+double ZLVSubforgeAudioProcessor::getTailLengthSeconds() const { return 3.0; }
+bool ZLVSubforgeAudioProcessor::acceptsMidi() const { return true; }
+bool ZLVSubforgeAudioProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* ZLVSubforgeAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool ZLVSubforgeAudioProcessor::hasEditor() const { return true; }
+int ZLVSubforgeAudioProcessor::getNumPrograms() { return 1; }
+int ZLVSubforgeAudioProcessor::getCurrentProgram() { return 0; }
+void ZLVSubforgeAudioProcessor::setCurrentProgram (int) {}
+const juce::String ZLVSubforgeAudioProcessor::getProgramName (int) { return {}; }
+void ZLVSubforgeAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool ZLVSubforgeAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+void ZLVSubforgeAudioProcessor::resetAllParametersToDefaults()
+{
+    for (auto* parameter : getParameters())
+    {
+        const auto value = parameter->getDefaultValue();
+        parameter->setValue (value);
+        parameter->sendValueChangedMessageToListeners (value);
+    }
+}
+
+const juce::String& enabledParameterIdForFxType (ZLVSubforgeAudioProcessor::FxType type)
+{
+    switch (type)
+    {
+        case ZLVSubforgeAudioProcessor::delay:   return ParamIDs::delayEnabled;
+        case ZLVSubforgeAudioProcessor::reverb:  return ParamIDs::reverbEnabled;
+        case ZLVSubforgeAudioProcessor::erosion: return ParamIDs::erosionEnabled;
+        case ZLVSubforgeAudioProcessor::chorus:  return ParamIDs::chorusEnabled;
+        case ZLVSubforgeAudioProcessor::phaser:  return ParamIDs::phaserEnabled;
+        case ZLVSubforgeAudioProcessor::distortion:
+        default:                                 return ParamIDs::distortionEnabled;
+    }
+}

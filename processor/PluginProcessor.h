@@ -1,0 +1,96 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "dsp/SidechainCurveModel.h"
+#include "processor/ZoneSetHandOver.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+// The instrument's audio processor: owns the parameter tree, the loaded preset's zones, the mono
+// voice, the effect units, the preset table, the favourites and the UI state the host saves.
+class ZLVSubforgeAudioProcessor : public juce::AudioProcessor
+{
+public:
+    // The six effects; effect order lists, card flags and on/off parameters are indexed by it.
+    enum FxType : int
+    {
+        distortion = 0,
+        delay = 1,
+        reverb = 2,
+        erosion = 3,
+        chorus = 4,
+        phaser = 5
+    };
+    static constexpr int numFxTypes = 6;
+
+    struct HeldNote
+    {
+        int noteNumber = 0;
+        float velocity = 0.0f;
+    };
+
+    ZLVSubforgeAudioProcessor();
+    ~ZLVSubforgeAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Every parameter back to its default, telling the host, without a change gesture.
+    void resetAllParametersToDefaults();
+
+    // Finds the preset by id, decodes its zones into a new set and hands that to the voice; when
+    // asked, every parameter returns to its default. False, changing nothing, for an unknown id or
+    // a root zone that does not decode. Message thread.
+    bool loadPreset (const juce::String& presetId, bool resetParameters);
+
+    // Audio thread, first thing in processBlock (and in prepareToPlay):
+    //     if (auto* newSet = adoptPendingZoneSet()) voice.setZoneSet (newSet);
+    // Returns the zone set published since the last call, or nullptr when nothing new waits.
+    const BasslineZoneSet* adoptPendingZoneSet() noexcept { return zoneSet.adoptPending(); }
+
+    juce::AudioProcessorValueTreeState apvts;
+    std::array<std::atomic<int>, numFxTypes> fxOrder;
+    std::array<bool, numFxTypes> fxCardPresent;
+    ZoneSetHandOver zoneSet;   // the loaded preset's zones; newest() is the message thread's view
+    std::vector<float> voiceEnvelopeBuffer;
+    juce::AudioFormatManager formatManager;
+    juce::MidiKeyboardState keyboardState;
+    juce::String currentPresetId;
+    float uiScale = 0.6375f;
+    bool uiDarkMode = false;
+    bool uiTooltipsEnabled = true;
+    bool keepParamsOnPresetChange = false;
+    bool sidechainPointsMode = false;
+    std::array<CurvePoint, numSidechainControlPoints> sidechainControlPoints;
+    std::atomic<float> outputLevelLeft { 0.0f };
+    std::atomic<float> outputLevelRight { 0.0f };
+    std::vector<HeldNote> heldNotes;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLVSubforgeAudioProcessor)
+};
+
+// The on/off parameter of an effect; anything outside the six effects names the distortion's.
+const juce::String& enabledParameterIdForFxType (ZLVSubforgeAudioProcessor::FxType type);

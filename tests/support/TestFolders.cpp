@@ -1,0 +1,66 @@
+#include "tests/support/TestFolders.h"
+
+#include <cstdlib>
+
+namespace morva::test
+{
+namespace
+{
+juce::File& root()
+{
+    static juce::File folder;
+    return folder;
+}
+} // namespace
+
+void pointUserFoldersAtTemporaryRoot()
+{
+    auto& folder = root();
+    folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                 .getNonexistentChildFile ("morva-test-home", {}, false);
+    folder.createDirectory();
+
+    const auto set = [&folder] (const char* name, const char* child)
+    {
+        auto sub = folder.getChildFile (child);
+        sub.createDirectory();
+        setenv (name, sub.getFullPathName().toRawUTF8(), 1);
+    };
+    set ("HOME", "home");
+    set ("XDG_DATA_HOME", "data");
+    set ("XDG_CONFIG_HOME", "config");
+    set ("XDG_DATA_DIRS", "system-data");
+
+    std::atexit ([] { root().deleteRecursively(); });
+}
+
+juce::File temporaryRoot() { return root(); }
+
+ScopedTemporaryFolder::ScopedTemporaryFolder()
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getNonexistentChildFile ("morva-test", {}, false))
+{
+    folder.createDirectory();
+}
+
+ScopedTemporaryFolder::~ScopedTemporaryFolder() { folder.deleteRecursively(); }
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* variableName, const juce::String& value)
+    : name (variableName)
+{
+    if (const char* old = std::getenv (variableName))
+    {
+        hadValue = true;
+        previous = old;
+    }
+    setenv (variableName, value.toRawUTF8(), 1);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (hadValue)
+        setenv (name.toRawUTF8(), previous.toRawUTF8(), 1);
+    else
+        unsetenv (name.toRawUTF8());
+}
+} // namespace morva::test
