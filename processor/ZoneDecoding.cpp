@@ -15,7 +15,8 @@ bool readWholeReaderIntoBuffer (juce::AudioFormatReader& reader, juce::AudioBuff
 
     try
     {
-        decoded.setSize (channels, (int) length);
+        // Cleared, so whatever the reader cannot deliver plays as silence, not as stale memory.
+        decoded.setSize (channels, (int) length, false, true);
     }
     catch (const std::bad_alloc&)
     {
