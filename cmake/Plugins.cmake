@@ -28,5 +28,8 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/fx/CMakeLists.txt)
     add_subdirectory(fx)
 endif()
 
-get_target_property(MORVA_VST3_DIR MORVA_VST3 LIBRARY_OUTPUT_DIRECTORY)
-set(MORVA_VST3_BUNDLE "${MORVA_VST3_DIR}/MORVA.vst3" CACHE INTERNAL "The built instrument bundle")
+# The bundle folders, for tests that load them as a host would.
+set(MORVA_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:MORVA_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+if(TARGET MORVA_FX_VST3)
+    set(MORVA_FX_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:MORVA_FX_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+endif()

@@ -31,13 +31,13 @@ TEST (InstrumentHost, ProcessesABlockOfSilenceAndRestoresItsState)
     for (int channel = 0; channel < 2; ++channel)
         EXPECT_EQ (buffer.getMagnitude (channel, 0, 256), 0.0f);
 
-    auto* cutoff = plugin->getParameters()[10];
-    cutoff->setValueNotifyingHost (0.25f);
+    auto* resonance = plugin->getParameters()[11];
+    resonance->setValueNotifyingHost (0.25f);
     juce::MemoryBlock saved;
     plugin->getStateInformation (saved);
 
     auto restored = morva::test::loadPlugin (MORVA_VST3_BUNDLE, 48000.0, 256);
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_NEAR (restored->getParameters()[10]->getValue(), 0.25f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (restored->getParameters()[11]->getValue(), 0.25f);
 }
