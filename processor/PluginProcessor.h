@@ -4,6 +4,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "dsp/SidechainCurveModel.h"
+#include "processor/FavoritesStore.h"
+#include "processor/PresetLibrary.h"
 #include "processor/ZoneSetHandOver.h"
 
 #include <array>
@@ -75,6 +77,8 @@ public:
     std::array<bool, numFxTypes> fxCardPresent;
     ZoneSetHandOver zoneSet;   // the loaded preset's zones; newest() is the message thread's view
     std::vector<float> voiceEnvelopeBuffer;
+    PresetLibrary presetLibrary;
+    FavoritesStore favorites;
     juce::AudioFormatManager formatManager;
     juce::MidiKeyboardState keyboardState;
     juce::String currentPresetId;

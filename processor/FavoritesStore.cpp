@@ -1,0 +1,97 @@
+#include "processor/FavoritesStore.h"
+
+#include "processor/PlatformFolders.h"
+#include "processor/ScopedFileLock.h"
+
+namespace
+{
+const char* const rootTag = "MORVA_FAVORITES";
+const char* const favoriteTag = "Favorite";
+const char* const idAttribute = "id";
+} // namespace
+
+FavoritesStore::FavoritesStore() { reload(); }
+
+void FavoritesStore::reload()
+{
+    // With no folder there is no file to read, and the lock file must not be created.
+    if (! getFile().getParentDirectory().isDirectory())
+    {
+        ids.clear();
+        return;
+    }
+
+    const ScopedFileLock lock (getLockFile());
+
+    if (lock.isLocked())
+        ids = load();
+}
+
+bool FavoritesStore::toggle (const juce::String& id)
+{
+    if (id.isEmpty())
+        return false;
+
+    getFile().getParentDirectory().createDirectory();
+
+    const ScopedFileLock lock (getLockFile());
+
+    if (! lock.isLocked())
+        return isFavorite (id);
+
+    auto list = load();
+    const bool nowFavorite = ! list.contains (id);
+
+    if (nowFavorite)
+        list.add (id);
+    else
+        list.removeString (id);
+
+    save (list);
+    ids = list;
+    return nowFavorite;
+}
+
+juce::File FavoritesStore::getFile() { return PlatformFolders::getFavoritesFile(); }
+
+juce::File FavoritesStore::getLockFile() { return getFile().getSiblingFile ("favorites.lock"); }
+
+juce::StringArray FavoritesStore::load()
+{
+    juce::StringArray list;
+    const auto file = getFile();
+
+    if (! file.existsAsFile())
+        return list;
+
+    const auto root = juce::XmlDocument::parse (file);
+
+    if (root == nullptr)
+        return list;
+
+    for (const auto* child : root->getChildIterator())
+    {
+        // Tag names match ignoring case, as files written by hand may differ.
+        if (! child->getTagName().equalsIgnoreCase (favoriteTag))
+            continue;
+
+        const auto id = child->getStringAttribute (idAttribute);
+
+        if (id.isNotEmpty() && ! list.contains (id))
+            list.add (id);
+    }
+
+    return list;
+}
+
+void FavoritesStore::save (const juce::StringArray& list)
+{
+    juce::XmlElement root (rootTag);
+
+    for (const auto& id : list)
+        root.createNewChildElement (favoriteTag)->setAttribute (idAttribute, id);
+
+    const auto file = getFile();
+    file.getParentDirectory().createDirectory();
+    root.writeTo (file, {});
+}
