@@ -12,6 +12,8 @@ public:
         restarts the LFOs. */
     void prepare (double newSampleRate, int maxBlockSize);
 
+    /** On/off switch, taken once per block; the wet part fades in and out over 30 ms. */
+    void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
     /** 0..1 maps to an LFO rate of 0.05 to 5 Hz. */
     void setRate (float x);
     /** 0..1 maps to a modulation depth of 0 to 7 ms around the 15 ms centre. */
@@ -25,15 +27,13 @@ public:
     /** The longest delay the lines can hold, in samples. */
     int getMaximumDelayInSamples() const noexcept { return lineLeft.getMaximumDelayInSamples(); }
 
-    /** On/off switch, written once per block; the wet part fades in and out over 30 ms. */
-    bool enabled = false;
-
 private:
     using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
     float processSide (Line& line, double phase, float x, float depthMs, float wet) noexcept;
 
     double sampleRate = 44100.0;
+    bool enabled = false;
     Line lineLeft, lineRight;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> rate, depth, mix, fade;
     double phaseLeft = 0.0;

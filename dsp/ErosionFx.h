@@ -32,6 +32,10 @@ public:
         the noise generators carry on. */
     void prepare (double newSampleRate, int maxBlockSize);
 
+    /** On/off switch, taken once per block; the noise fades in and out over 40 ms. */
+    void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
+    /** Each clamped to 0..1; colour and width glide over 30 ms, the amount over 15 ms.
+        Width 0 puts the same noise on both sides, width 1 independent noise on each. */
     void setColor (float newColor);
     void setWidth (float newWidth);
     void setAmount (float newAmount);
@@ -44,9 +48,6 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const float* envelope, int numSamples);
     void process (juce::AudioBuffer<float>& buffer, int numSamples) { process (buffer, nullptr, numSamples); }
 
-    /** On/off switch, written once per block; the noise fades in and out over 40 ms. */
-    bool enabled = true;
-
 private:
     using Filter = juce::dsp::StateVariableTPTFilter<float>;
     /** High-pass, high-pass, low-pass. */
@@ -54,6 +55,7 @@ private:
 
     float filterNoise (float x, FilterChain& chain, float cutoffHz) noexcept;
 
+    bool enabled = true;
     bool followEnvelope = true;
     double sampleRate = 44100.0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> color, width, amount, fade;

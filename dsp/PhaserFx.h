@@ -21,6 +21,8 @@ public:
     /** The same; the phaser keeps no block-sized storage. */
     void prepare (double newSampleRate, int /*maxBlockSize*/) { prepare (newSampleRate); }
 
+    /** On/off switch, taken once per block; the wet part fades in and out over 30 ms. */
+    void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
     /** 0..1 maps to an LFO rate of 0.02 to 2.5 Hz. */
     void setRate (float x);
     /** Sweep depth 0..1. */
@@ -33,11 +35,9 @@ public:
     /** Processes the first two channels in place. */
     void process (juce::AudioBuffer<float>& buffer);
 
-    /** On/off switch, written once per block; the wet part fades in and out over 30 ms. */
-    bool enabled = false;
-
 private:
     double sampleRate = 44100.0;
+    bool enabled = false;
     std::array<std::array<float, numStages>, 2> allpassState {};
     std::array<float, 2> lastOutput {};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> rate, depth, feedback, mix, fade;

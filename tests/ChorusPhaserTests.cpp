@@ -52,11 +52,11 @@ namespace
         for (const auto fadingIn : { false, true })
         {
             Unit on, switched;
-            on.enabled = true;
-            switched.enabled = ! fadingIn;
+            on.setEnabled (true);
+            switched.setEnabled (! fadingIn);
             on.prepare (rate, length);
             switched.prepare (rate, length);
-            switched.enabled = fadingIn;
+            switched.setEnabled (fadingIn);
 
             auto full = dry, faded = dry;
             on.process (full);
@@ -95,7 +95,8 @@ namespace
     void expectMonoBufferProcessedLikeTheLeftChannel()
     {
         Unit stereo, mono;
-        stereo.enabled = mono.enabled = true;
+        stereo.setEnabled (true);
+        mono.setEnabled (true);
         stereo.prepare (48000.0, 512);
         mono.prepare (48000.0, 512);
 
@@ -112,7 +113,9 @@ namespace
             for (int i = 0; i < 512; ++i)
                 ASSERT_EQ (single.getSample (0, i), both.getSample (0, i)) << block << " " << i;
             if (block == 39)
+            {
                 EXPECT_NE (single.getSample (0, 100), dry.getSample (0, 100));
+            }
         }
     }
 
@@ -122,13 +125,13 @@ namespace
         for (const auto rate : { 22050.0, 32000.0, 44100.0, 96000.0, 192000.0 })
         {
             Unit unit;
-            unit.enabled = true;
+            unit.setEnabled (true);
             unit.prepare (rate, 512);
 
             for (int block = 0; block < (int) (rate / 512); ++block)
             {
                 configure (unit, block);
-                unit.enabled = block % 50 < 45;
+                unit.setEnabled (block % 50 < 45);
 
                 auto buffer = randomBuffer (2, 512, block);
                 if (block % 7 == 0)
@@ -147,7 +150,7 @@ namespace
     }
 }
 
-TEST (Chorus, DelayLinesHoldAlittleOverThirtyMs)
+TEST (Chorus, DelayLinesHoldALittleOverThirtyMs)
 {
     struct Case
     {
@@ -166,7 +169,7 @@ TEST (Chorus, DelayLinesHoldAlittleOverThirtyMs)
 TEST (Chorus, DepthZeroDoublesTheSignalFifteenMsLater)
 {
     ChorusFx chorus;
-    chorus.enabled = true;
+    chorus.setEnabled (true);
     chorus.prepare (48000.0, 4800);
     chorus.setDepth (0.0f);
 
@@ -194,7 +197,7 @@ TEST (Chorus, DelaySwingsFrom8To22MsWithTheRightSideAQuarterCycleAhead)
     constexpr double scale = 0.001;   // input rises by this per sample
 
     ChorusFx chorus;
-    chorus.enabled = true;
+    chorus.setEnabled (true);
     chorus.prepare (rate, length);
     chorus.setDepth (1.0f);
     chorus.setMix (1.0f);
@@ -215,7 +218,9 @@ TEST (Chorus, DelaySwingsFrom8To22MsWithTheRightSideAQuarterCycleAhead)
         shortest = std::min (shortest, delayAt (0, i));
         longest = std::max (longest, delayAt (0, i));
         if (i + quarterCycle < length)
+        {
             ASSERT_NEAR (delayAt (1, i), delayAt (0, i + quarterCycle), 0.05) << i;
+        }
     }
     EXPECT_NEAR (shortest, 0.008 * rate, 0.1);
     EXPECT_NEAR (longest, 0.022 * rate, 0.1);
@@ -273,7 +278,7 @@ TEST (Phaser, FeedsTheLastStageBackAroundStagesSittingAt200HzAtDepthZero)
     for (const auto setting : { 0.0f, 0.5f, 1.0f })
     {
         PhaserFx phaser;
-        phaser.enabled = true;
+        phaser.setEnabled (true);
         phaser.prepare (rate);
         phaser.setDepth (0.0f);
         phaser.setFeedback (setting);

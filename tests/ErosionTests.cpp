@@ -53,7 +53,7 @@ namespace
     {
         explicit ConstantEnvelopeErosion (double rate, bool enabledAtPrepare = true)
         {
-            fx.enabled = enabledAtPrepare;
+            fx.setEnabled (enabledAtPrepare);
             fx.prepare (rate, 4096);
             fx.setFollowEnvelope (false);
             fx.setAmount (1.0f);
@@ -137,7 +137,9 @@ TEST (Erosion, EachSideCarriesItsOwnFilteredNoiseAtFullWidthAndContinuesAcrossPr
                     x = filter.processSample (0, x);
 
                 if (i >= amountRamp)
+                {
                     ASSERT_NEAR (out.getSample (side, i), x * gain, 1.0e-5) << "pass " << pass << " side " << side << " sample " << i;
+                }
             }
         }
     }
@@ -227,7 +229,7 @@ TEST (Erosion, SwitchingFadesTheNoiseOverFortyMs)
             on.run (2048);
             switched.run (2048);
 
-            switched.fx.enabled = false;
+            switched.fx.setEnabled (false);
             const auto full = on.run (fadeLength + 100);
             const auto faded = switched.run (fadeLength + 100);
             const auto reference = addedNoise (full, constantBuffer (2, fadeLength + 100, 0.0f), 0);
@@ -235,7 +237,9 @@ TEST (Erosion, SwitchingFadesTheNoiseOverFortyMs)
 
             for (int i = 0; i < fadeLength; ++i)
                 if (std::abs (reference[(size_t) i]) > 1.0e-3f)
+                {
                     ASSERT_NEAR (scaled[(size_t) i] / reference[(size_t) i], 1.0 - (i + 1.0) / fadeLength, 1.0e-4) << rate << " out " << i;
+                }
             for (int i = fadeLength; i < fadeLength + 100; ++i)
                 ASSERT_EQ (faded.getSample (0, i), 0.0f) << i;
 
@@ -250,7 +254,7 @@ TEST (Erosion, SwitchingFadesTheNoiseOverFortyMs)
         // Fading in from a unit prepared while off.
         {
             ConstantEnvelopeErosion on (rate), switched (rate, false);
-            switched.fx.enabled = true;
+            switched.fx.setEnabled (true);
             const auto full = on.run (fadeLength + 100);
             const auto faded = switched.run (fadeLength + 100);
             const auto reference = addedNoise (full, constantBuffer (2, fadeLength + 100, 0.0f), 1);
@@ -258,7 +262,9 @@ TEST (Erosion, SwitchingFadesTheNoiseOverFortyMs)
 
             for (int i = 0; i < fadeLength; ++i)
                 if (std::abs (reference[(size_t) i]) > 1.0e-3f)
+                {
                     ASSERT_NEAR (scaled[(size_t) i] / reference[(size_t) i], (i + 1.0) / fadeLength, 1.0e-4) << rate << " in " << i;
+                }
             for (int i = fadeLength; i < fadeLength + 100; ++i)
                 ASSERT_EQ (faded.getSample (1, i), full.getSample (1, i)) << i;
         }
@@ -318,7 +324,7 @@ TEST (Erosion, OutputStaysFiniteAtEveryRateWithExtremeSettings)
                 // Colour and width jump between their ends so the cutoff glides over its whole range.
                 fx.setColor ((block / 8) % 2 == 0 ? 1.0f : 0.0f);
                 fx.setWidth ((block / 5) % 2 == 0 ? 1.0f : 0.0f);
-                fx.enabled = block % 40 < 35;
+                fx.setEnabled (block % 40 < 35);
 
                 auto buffer = randomBuffer (2, 512, block);
                 fx.process (buffer, loudEnvelope.data(), 512);
