@@ -18,7 +18,7 @@ void ChorusFx::prepare (double newSampleRate, int maxBlockSize)
     for (auto* line : { &lineLeft, &lineRight })
     {
         line->setMaximumDelayInSamples (maxDelay);
-        line->prepare (spec);
+        line->prepare (spec);   // also clears the line
     }
 
     rate.reset (sampleRate, 0.025);
@@ -30,8 +30,6 @@ void ChorusFx::prepare (double newSampleRate, int maxBlockSize)
     fade.reset (sampleRate, 0.03);
     fade.setCurrentAndTargetValue (enabled ? 1.0f : 0.0f);
 
-    lineLeft.reset();
-    lineRight.reset();
     phaseLeft = 0.0;
     phaseRight = juce::MathConstants<double>::halfPi;
 }

@@ -39,7 +39,7 @@ void ErosionFx::prepare (double newSampleRate, int maxBlockSize)
     for (auto* chain : { &chainLeft, &chainRight })
     {
         for (auto& filter : *chain)
-            filter.prepare (spec);
+            filter.prepare (spec);   // also clears the filter
 
         (*chain)[0].setType (Filter::Type::highpass);
         (*chain)[1].setType (Filter::Type::highpass);
@@ -62,10 +62,6 @@ void ErosionFx::prepare (double newSampleRate, int maxBlockSize)
     // An 8 ms attack and a 120 ms release.
     attackCoeff = 1.0f - std::exp (-1.0f / static_cast<float> (sampleRate * 0.008));
     releaseCoeff = 1.0f - std::exp (-1.0f / static_cast<float> (sampleRate * 0.12));
-
-    for (auto* chain : { &chainLeft, &chainRight })
-        for (auto& filter : *chain)
-            filter.reset();
 
     envelope = 0.0f;
 }
