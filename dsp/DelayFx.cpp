@@ -1,0 +1,153 @@
+#include "dsp/DelayFx.h"
+
+#include <algorithm>
+
+namespace
+{
+    using FilterType = juce::dsp::StateVariableTPTFilterType;
+
+    // Setting a cutoff recomputes the coefficients; skipping unchanged values gives the same result.
+    void setCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float hz) noexcept
+    {
+        if (hz != filter.getCutoffFrequency())
+            filter.setCutoffFrequency (hz);
+    }
+}
+
+double DelayFx::divisionToBeats (int division) noexcept
+{
+    switch (division)
+    {
+        case 0: return 4.0;
+        case 1: return 2.0;
+        case 2: return 1.0;
+        case 3: return 0.5;
+        case 4: return 0.25;
+        case 5: return 0.125;
+        case 6: return 0.0625;
+        default: return 0.5;
+    }
+}
+
+float DelayFx::holdBelowNyquist (float hz) const noexcept
+{
+    // Below 40 kHz the 20 kHz high cut would sit above Nyquist and the filters would blow up.
+    return (float) std::min ((double) hz, std::max (40.0, sampleRate / 2.0 - 100.0));
+}
+
+void DelayFx::prepare (double newSampleRate, int maxBlockSize)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), 1 };
+
+    for (auto* line : { &lineLeft, &lineRight })
+    {
+        line->setMaximumDelayInSamples ((int) (sampleRate * maxDelaySeconds));
+        line->prepare (spec);
+    }
+
+    for (auto* filter : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
+        filter->prepare (spec);
+    lowCutLeft.setType (FilterType::highpass);
+    lowCutRight.setType (FilterType::highpass);
+    highCutLeft.setType (FilterType::lowpass);
+    highCutRight.setType (FilterType::lowpass);
+
+    lowCut.reset (sampleRate, 0.020);
+    lowCut.setCurrentAndTargetValue (holdBelowNyquist (350.0f));
+    highCut.reset (sampleRate, 0.020);
+    highCut.setCurrentAndTargetValue (holdBelowNyquist (20000.0f));
+    feedback.reset (sampleRate, 0.030);
+    feedback.setCurrentAndTargetValue (0.32f);
+    delayTime.reset (sampleRate, 0.050);
+    delayTime.setCurrentAndTargetValue ((float) (sampleRate * 0.25));
+
+    lineLeft.reset();
+    lineRight.reset();
+    for (auto* filter : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
+        filter->reset();
+}
+
+void DelayFx::setTime (double bpm, int division) noexcept
+{
+    if (! (bpm > 1.0))   // also catches a tempo that is not a number
+        bpm = 120.0;
+
+    const auto longest = (double) lineLeft.getMaximumDelayInSamples() - 1.0;
+    const auto samples = 60.0 / bpm * divisionToBeats (division) * sampleRate;
+    delayTime.setTargetValue ((float) juce::jlimit (1.0, std::max (1.0, longest), samples));
+}
+
+void DelayFx::setCuts (float lowHz, float highHz) noexcept
+{
+    if (lowHz > highHz)
+        std::swap (lowHz, highHz);
+
+    lowCut.setTargetValue (holdBelowNyquist (juce::jlimit (20.0f, 20000.0f, lowHz)));
+    highCut.setTargetValue (holdBelowNyquist (juce::jlimit (20.0f, 20000.0f, highHz)));
+}
+
+void DelayFx::setFeedback (float newFeedback) noexcept
+{
+    feedback.setTargetValue (juce::jlimit (0.0f, 0.9f, newFeedback));
+}
+
+void DelayFx::setMix (float newMix) noexcept
+{
+    mix = juce::jlimit (0.0f, 1.0f, newMix);
+}
+
+void DelayFx::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (buffer.getNumChannels() < 1)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    const bool bounce = pingPong && right != nullptr;
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto t = delayTime.getNextValue();
+        lineLeft.setDelay (t);
+        lineRight.setDelay (t);
+
+        const auto xL = left[i];
+        const auto xR = right != nullptr ? right[i] : xL;
+
+        // Read before write, so an echo comes exactly t samples after its input.
+        const auto dL = lineLeft.popSample (0);
+        const auto dR = lineRight.popSample (0);
+
+        const auto fb = feedback.getNextValue();
+        const auto lc = lowCut.getNextValue();
+        const auto hc = highCut.getNextValue();
+        setCutoff (lowCutLeft, lc);
+        setCutoff (lowCutRight, lc);
+        setCutoff (highCutLeft, hc);
+        setCutoff (highCutRight, hc);
+
+        const auto inL = enabled ? xL : 0.0f;
+        const auto inR = enabled ? xR : 0.0f;
+        const auto fL = highCutLeft.processSample (0, lowCutLeft.processSample (0, inL));
+        const auto fR = highCutRight.processSample (0, lowCutRight.processSample (0, inR));
+
+        // The feedback is filtered only once, at the input, so repeats keep the first echo's tone.
+        if (bounce)
+        {
+            lineLeft.pushSample (0, (fL + fR) * 0.5f + fb * dR);
+            lineRight.pushSample (0, fb * dL);
+        }
+        else
+        {
+            lineLeft.pushSample (0, fb * dL + fL);
+            lineRight.pushSample (0, fb * dR + fR);
+        }
+
+        left[i] = (1.0f - mix) * xL + mix * dL;
+        if (right != nullptr)
+            right[i] = (1.0f - mix) * xR + mix * dR;
+    }
+}
