@@ -20,6 +20,7 @@ ZLVSubforgeAudioProcessor::ZLVSubforgeAudioProcessor()
 
     formatManager.registerBasicFormats();
     sidechainControlPoints = makeDefaultSidechainPoints (128);
+    loadStartUpPreset();
 }
 
 ZLVSubforgeAudioProcessor::~ZLVSubforgeAudioProcessor() = default;

@@ -93,6 +93,10 @@ public:
     std::vector<HeldNote> heldNotes;
 
 private:
+    // The last step of construction: the first preset in name order, parameters untouched
+    // (PresetLoading.cpp).
+    void loadStartUpPreset();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLVSubforgeAudioProcessor)
 };
 

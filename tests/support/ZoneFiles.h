@@ -6,9 +6,9 @@
 
 namespace morva::test
 {
-// Writes a 16-bit FLAC file holding numFrames frames of one constant value in every channel;
-// pick values that 16 bits hold exactly (multiples of 1/32768) to recognise the file after
-// decoding. False when the file cannot be written.
+// Writes a 16-bit FLAC file holding numFrames frames of one constant value in every channel; the
+// decoded value lies within 1/32768 of it (0.5 and its halvings come back exactly). False when
+// the file cannot be written.
 bool writeFlacZone (const juce::File& file, int numChannels, int numFrames, double sampleRate, float value);
 
 // Overwrites the length (total samples per channel) that a FLAC file's stream header claims.
