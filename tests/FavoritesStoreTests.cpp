@@ -41,16 +41,6 @@ protected:
         return result;
     }
 };
-
-juce::StringArray list (std::initializer_list<const char*> items)
-{
-    juce::StringArray result;
-
-    for (const auto* item : items)
-        result.add (item);
-
-    return result;
-}
 } // namespace
 
 TEST_F (FavoritesStoreTest, FirstToggleCreatesTheFileAndSecondEmptiesIt)
@@ -99,12 +89,12 @@ TEST_F (FavoritesStoreTest, LoadKeepsOnlyDistinctNonEmptyFavoriteChildren)
     };
 
     const Case cases[] = {
-        { "duplicates", "<MORVA_FAVORITES><Favorite id=\"a\"/><Favorite id=\"b\"/><Favorite id=\"a\"/></MORVA_FAVORITES>", list ({ "a", "b" }) },
+        { "duplicates", "<MORVA_FAVORITES><Favorite id=\"a\"/><Favorite id=\"b\"/><Favorite id=\"a\"/></MORVA_FAVORITES>", juce::StringArray ("a", "b") },
         { "tag case and strays",
           "<AnyRoot><FAVORITE id=\"a\"/><favorite id=\"b\"/><Other id=\"c\"/><Favorite/><Favorite id=\"\"/>"
           "<Favorite ID=\"d\"/>text<Favorite id=\"e\" extra=\"1\"/></AnyRoot>",
-          list ({ "a", "b", "e" }) },
-        { "ids compare exactly", "<R><Favorite id=\"ps_A\"/><Favorite id=\"ps_a\"/><Favorite id=\" ps_a\"/></R>", list ({ "ps_A", "ps_a", " ps_a" }) },
+          juce::StringArray ("a", "b", "e") },
+        { "ids compare exactly", "<R><Favorite id=\"ps_A\"/><Favorite id=\"ps_a\"/><Favorite id=\" ps_a\"/></R>", juce::StringArray ("ps_A", "ps_a", " ps_a") },
         { "direct children only", "<R><Group><Favorite id=\"x\"/></Group></R>", {} },
         { "not xml", "this is not xml <", {} },
         { "empty file", "", {} },
@@ -124,13 +114,13 @@ TEST_F (FavoritesStoreTest, ToggleRemovesEveryCopyAndKeepsOtherIdsInPlace)
     writeFile ("<MORVA_FAVORITES><Favorite id=\"unknown1\"/><Favorite id=\"ps_a\"/><Favorite id=\"unknown2\"/>"
                "<Favorite id=\"ps_a\"/><Favorite id=\"PS_B\"/></MORVA_FAVORITES>");
     FavoritesStore store;
-    EXPECT_EQ (store.getIds(), list ({ "unknown1", "ps_a", "unknown2", "PS_B" }));
+    EXPECT_EQ (store.getIds(), juce::StringArray ("unknown1", "ps_a", "unknown2", "PS_B"));
 
     EXPECT_FALSE (store.toggle ("ps_a"));
-    EXPECT_EQ (idsInFile(), list ({ "unknown1", "unknown2", "PS_B" }));
+    EXPECT_EQ (idsInFile(), juce::StringArray ("unknown1", "unknown2", "PS_B"));
 
     EXPECT_TRUE (store.toggle ("ps_b"));
-    EXPECT_EQ (idsInFile(), list ({ "unknown1", "unknown2", "PS_B", "ps_b" }));
+    EXPECT_EQ (idsInFile(), juce::StringArray ("unknown1", "unknown2", "PS_B", "ps_b"));
     EXPECT_EQ (store.getIds(), idsInFile());
 }
 
@@ -145,7 +135,7 @@ TEST_F (FavoritesStoreTest, UnreadableFileEmptiesTheListAndIsReplacedByTheNextTo
     EXPECT_TRUE (store.getIds().isEmpty());
 
     EXPECT_TRUE (store.toggle ("ps_b"));
-    EXPECT_EQ (idsInFile(), list ({ "ps_b" }));
+    EXPECT_EQ (idsInFile(), juce::StringArray ("ps_b"));
 }
 
 TEST_F (FavoritesStoreTest, UnwritableFileKeepsTheChangeInMemoryOnly)
@@ -176,11 +166,11 @@ TEST_F (FavoritesStoreTest, WithoutTheLockTheFileAndListStayAlone)
     const auto before = file.loadFileAsString();
 
     store.reload();
-    EXPECT_EQ (store.getIds(), list ({ "ps_a" }));
+    EXPECT_EQ (store.getIds(), juce::StringArray ("ps_a"));
 
     EXPECT_TRUE (store.toggle ("ps_a"));
     EXPECT_FALSE (store.toggle ("ps_b"));
-    EXPECT_EQ (store.getIds(), list ({ "ps_a" }));
+    EXPECT_EQ (store.getIds(), juce::StringArray ("ps_a"));
     EXPECT_EQ (file.loadFileAsString(), before);
 }
 
@@ -198,10 +188,10 @@ TEST_F (FavoritesStoreTest, SecondInstanceSeesTheFirstOnesChange)
     EXPECT_TRUE (first.toggle ("ps_a"));
     EXPECT_TRUE (second.toggle ("ps_b"));
 
-    EXPECT_EQ (second.getIds(), list ({ "ps_a", "ps_b" }));
-    EXPECT_EQ (first.getIds(), list ({ "ps_a" }));
+    EXPECT_EQ (second.getIds(), juce::StringArray ("ps_a", "ps_b"));
+    EXPECT_EQ (first.getIds(), juce::StringArray ("ps_a"));
     first.reload();
-    EXPECT_EQ (first.getIds(), list ({ "ps_a", "ps_b" }));
+    EXPECT_EQ (first.getIds(), juce::StringArray ("ps_a", "ps_b"));
 }
 
 TEST_F (FavoritesStoreTest, ToggleWaitsWhileAnotherHolderHasTheLock)
@@ -219,7 +209,7 @@ TEST_F (FavoritesStoreTest, ToggleWaitsWhileAnotherHolderHasTheLock)
     }
 
     EXPECT_TRUE (toggled.get());
-    EXPECT_EQ (idsInFile(), list ({ "ps_a" }));
+    EXPECT_EQ (idsInFile(), juce::StringArray ("ps_a"));
 }
 
 namespace
