@@ -1,11 +1,24 @@
 #include "tests/support/TestFolders.h"
 
 #include <cstdlib>
+#include <stdlib.h>
 
 namespace morva::test
 {
 namespace
 {
+// A fresh folder whose name no other process can take at the same time (ctest runs in parallel).
+juce::File makeUniqueFolder (const char* prefix)
+{
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile (juce::String (prefix) + "-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    if (mkdtemp (pattern.data()) == nullptr)
+        return {};
+    return juce::File (pattern);
+}
+
 juce::File& root()
 {
     static juce::File folder;
@@ -16,9 +29,7 @@ juce::File& root()
 void pointUserFoldersAtTemporaryRoot()
 {
     auto& folder = root();
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("morva-test-home", {}, false);
-    folder.createDirectory();
+    folder = makeUniqueFolder ("morva-test-home");
 
     const auto set = [&folder] (const char* name, const char* child)
     {
@@ -37,10 +48,8 @@ void pointUserFoldersAtTemporaryRoot()
 juce::File temporaryRoot() { return root(); }
 
 ScopedTemporaryFolder::ScopedTemporaryFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("morva-test", {}, false))
+    : folder (makeUniqueFolder ("morva-test"))
 {
-    folder.createDirectory();
 }
 
 ScopedTemporaryFolder::~ScopedTemporaryFolder() { folder.deleteRecursively(); }
