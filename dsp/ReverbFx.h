@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+/** Plate or hall reverb: the input passes a low cut, a high cut and a pre-delay into JUCE's
+    reverb (wet only), whose stereo width is adjustable before the mix with the dry signal.
+    Switched off, it stops taking new input and lets its tail ring out; the dry signal keeps
+    its (1 - mix) level. Works on the first two channels; one channel runs the reverb in mono. */
+class ReverbFx
+{
+public:
+    static constexpr float maxPreDelayMs = 200.0f;
+
+    ReverbFx() = default;
+
+    void prepare (double sampleRate, int maxBlockSize);
+
+    /** Call every block: picks the voicing and re-applies the room to the reverb core. */
+    void setHall (bool shouldBeHall) noexcept;
+    void setCuts (float lowHz, float highHz) noexcept;   // swapped when given in reverse order
+    void setSize (float newSize) noexcept;               // 0..1
+    void setDamping (float newDamping) noexcept;         // 0..1
+    void setPreDelay (float milliseconds) noexcept;      // 0..200 ms
+    void setWidth (float newWidth) noexcept;             // 0..2, 1 leaves the core's image
+
+    // Plain settings, taken as set once per block.
+    void setMix (float newMix) noexcept;
+    void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
+
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+private:
+    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+    using Filter = juce::dsp::StateVariableTPTFilter<float>;
+
+    void updateRoom() noexcept;
+    void processChunk (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
+    float holdBelowNyquist (float hz) const noexcept;
+
+    juce::dsp::Reverb core;
+    Filter lowCutLeft, lowCutRight;
+    Filter highCutLeft, highCutRight;
+    juce::SmoothedValue<float> lowCut, highCut;
+    Line preDelayLeft, preDelayRight;
+    juce::SmoothedValue<float> preDelay;
+    juce::SmoothedValue<float> size, damping;
+    float appliedSize = -1.0f, appliedDamping = -1.0f;
+    float sizeOffset = 0.45f, dampingOffset = 0.25f;
+    juce::SmoothedValue<float> width;
+    bool hall = false;
+    float mix = 0.0f;
+    bool enabled = true;
+    double sampleRate = 44100.0;
+
+    juce::AudioBuffer<float> dry;   // one prepared block of the first two channels
+    int maxChunk = 1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbFx)
+};
