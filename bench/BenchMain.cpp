@@ -1,0 +1,38 @@
+#include "bench/BenchSupport.h"
+
+#include <juce_events/juce_events.h>
+
+namespace morva::bench
+{
+void registerStageBenchmarks();
+void registerInstrumentBenchmarks();
+void registerAllPrimitivesBenchmark();
+void registerEffectVariantBenchmarks();
+void registerPresetLoadingBenchmarks();
+void registerMemoryBenchmarks();
+} // namespace morva::bench
+
+int main (int argc, char** argv)
+{
+    morva::bench::pointUserFoldersAtTemporaryRoot();
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    // The instrument loads the first preset in name order when it starts.
+    morva::bench::installPresetZones (morva::bench::firstPresetId());
+
+    // Registered in this order so that each pair to compare runs side by side.
+    morva::bench::registerStageBenchmarks();
+    morva::bench::registerInstrumentBenchmarks();
+    morva::bench::registerAllPrimitivesBenchmark();
+    morva::bench::registerEffectVariantBenchmarks();
+    morva::bench::registerPresetLoadingBenchmarks();
+    morva::bench::registerMemoryBenchmarks();
+
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
