@@ -66,6 +66,7 @@ void DelayFx::prepare (double newSampleRate, int maxBlockSize)
     lineRight.reset();
     for (auto* filter : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
         filter->reset();
+    prepared = true;
 }
 
 void DelayFx::setTime (double bpm, int division) noexcept
@@ -99,7 +100,7 @@ void DelayFx::setMix (float newMix) noexcept
 
 void DelayFx::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (buffer.getNumChannels() < 1)
+    if (! prepared || buffer.getNumChannels() < 1)
         return;
 
     juce::ScopedNoDenormals noDenormals;

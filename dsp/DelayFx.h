@@ -28,6 +28,7 @@ public:
     void setMix (float newMix) noexcept;
     void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
 
+    /** In place; leaves the buffer alone until the unit is prepared. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
     /** Length of a division in beats; unknown divisions count as "1/8". */
@@ -50,6 +51,7 @@ private:
     bool pingPong = false;
     bool enabled = true;
     float mix = 0.0f;
+    bool prepared = false;   // the lines have no storage until prepare
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayFx)
 };

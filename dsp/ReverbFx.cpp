@@ -124,7 +124,7 @@ void ReverbFx::setPreDelay (float milliseconds) noexcept
 
 void ReverbFx::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1)
+    if (dry.getNumSamples() == 0 || buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1)
         return;
 
     juce::ScopedNoDenormals noDenormals;

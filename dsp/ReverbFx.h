@@ -28,6 +28,7 @@ public:
     void setMix (float newMix) noexcept;
     void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
 
+    /** In place; leaves the buffer alone until the unit is prepared. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
 private:
@@ -53,7 +54,7 @@ private:
     bool enabled = true;
     double sampleRate = 44100.0;
 
-    juce::AudioBuffer<float> dry;   // one prepared block of the first two channels
+    juce::AudioBuffer<float> dry;   // one prepared block of the first two channels; empty until prepare
     int maxChunk = 1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbFx)

@@ -256,3 +256,15 @@ TEST (Delay, StaysFiniteAndBoundedAtEveryRateWithExtremeSettings)
                     }
             }
 }
+
+TEST (Delay, LeavesTheBufferAloneUntilPrepared)
+{
+    DelayFx fx;
+    fx.setMix (1.0f);
+    auto buffer = noiseBuffer (2, 256, 0.5f);
+    const auto input = buffer;
+    fx.process (buffer);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << ch << ", " << i;
+}

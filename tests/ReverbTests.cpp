@@ -277,3 +277,13 @@ TEST (Reverb, StaysFiniteAndBoundedAtEveryRateWithExtremeSettings)
                     }
             }
 }
+
+TEST (Reverb, LeavesTheBufferAloneUntilPrepared)
+{
+    ReverbFx fx;
+    fx.setMix (1.0f);
+    auto buffer = noiseBuffer (2, 256, 0.5f);
+    const auto input = buffer;
+    fx.process (buffer);
+    expectNearBuffers (buffer, input, 0.0f, "unprepared");
+}
