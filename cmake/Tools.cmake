@@ -1,0 +1,47 @@
+# The sample-set generator and the rendered sample set of the built-in presets.
+#
+# morva_samplegen (program morva-samplegen) renders every zone file of the preset table. The
+# default build runs it once into ${MORVA_PRESETS_BUILD_DIR}; it renders again only when the
+# program changes. tools/install-presets.sh copies the set into the user presets folder.
+
+file(GLOB morva_samplegen_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/samplegen/*.cpp)
+add_executable(morva_samplegen
+    ${morva_samplegen_sources}
+    # only the preset table, so changes elsewhere in the processor do not re-render the set
+    ${CMAKE_SOURCE_DIR}/processor/PresetLibrary.cpp
+    ${CMAKE_SOURCE_DIR}/processor/PlatformFolders.cpp)
+set_target_properties(morva_samplegen PROPERTIES OUTPUT_NAME morva-samplegen)
+target_include_directories(morva_samplegen PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(morva_samplegen PRIVATE morva_juce)
+target_compile_options(morva_samplegen PRIVATE -Wall -Wextra)
+
+set(MORVA_SAMPLEGEN_EXE "$<TARGET_FILE:morva_samplegen>")
+set(MORVA_PRESETS_BUILD_DIR "${CMAKE_BINARY_DIR}/presets")
+set(morva_presets_stamp "${MORVA_PRESETS_BUILD_DIR}/.rendered")
+
+add_custom_command(
+    OUTPUT ${morva_presets_stamp}
+    COMMAND morva_samplegen --out ${MORVA_PRESETS_BUILD_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${morva_presets_stamp}
+    DEPENDS morva_samplegen
+    COMMENT "Rendering the built-in presets' sample set into ${MORVA_PRESETS_BUILD_DIR}"
+    VERBATIM)
+add_custom_target(morva_presets ALL DEPENDS ${morva_presets_stamp})
+
+# Tests can render their own short sets: every test executable knows the generator's path and
+# the rendered full set, and builds after the generator. Test targets are made after this file,
+# so the wiring waits until the whole project is configured.
+add_compile_definitions(
+    MORVA_SAMPLEGEN_EXE="${MORVA_SAMPLEGEN_EXE}"
+    MORVA_PRESETS_BUILD_DIR="${MORVA_PRESETS_BUILD_DIR}")
+
+function(morva_tests_need_samplegen)
+    file(GLOB test_sources ${CMAKE_SOURCE_DIR}/tests/*Tests.cpp)
+    foreach(test_source IN LISTS test_sources)
+        get_filename_component(test_name ${test_source} NAME_WE)
+        if(TARGET ${test_name})
+            add_dependencies(${test_name} morva_samplegen)
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER CALL morva_tests_need_samplegen)

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "processor/PresetLibrary.h"
+#include "tests/support/TestFolders.h"
+
+#include <map>
+
+// The generated sample set, checked through the files the generator writes: every zone of the
+// preset table at its note, loudness-matched, click-free and the same bytes on every run.
+namespace
+{
+using morva::test::ScopedTemporaryFolder;
+
+constexpr double fileRate = 44100.0;
+constexpr double shortSeconds = 1.2;
+
+struct RunResult
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+RunResult runGenerator (const juce::StringArray& arguments)
+{
+    juce::StringArray command { MORVA_SAMPLEGEN_EXE };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    RunResult result;
+    if (process.start (command))
+    {
+        result.output = process.readAllProcessOutput();
+        result.exitCode = (int) process.getExitCode();
+    }
+    return result;
+}
+
+struct DecodedZone
+{
+    bool decoded = false;
+    double sampleRate = 0.0;
+    unsigned int bitsPerSample = 0;
+    juce::AudioBuffer<float> audio;
+};
+
+DecodedZone decode (const juce::File& file)
+{
+    static juce::AudioFormatManager formats;
+    if (formats.getNumKnownFormats() == 0)
+        formats.registerBasicFormats();
+
+    DecodedZone zone;
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr || reader->lengthInSamples <= 0)
+        return zone;
+    zone.sampleRate = reader->sampleRate;
+    zone.bitsPerSample = reader->bitsPerSample;
+    zone.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    zone.decoded = reader->read (&zone.audio, 0, zone.audio.getNumSamples(), 0, true, true);
+    return zone;
+}
+
+std::vector<float> monoMix (const juce::AudioBuffer<float>& audio)
+{
+    std::vector<float> mono ((size_t) audio.getNumSamples(), 0.0f);
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            mono[(size_t) i] += audio.getSample (ch, i) / (float) audio.getNumChannels();
+    return mono;
+}
+
+// RMS over all channels of the first `seconds`, in dBFS.
+double rmsDb (const juce::AudioBuffer<float>& audio, double seconds)
+{
+    const int n = juce::jmin (audio.getNumSamples(), (int) (seconds * fileRate));
+    double energy = 0.0;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < n; ++i)
+            energy += (double) audio.getSample (ch, i) * audio.getSample (ch, i);
+    return 10.0 * std::log10 (energy / ((double) n * audio.getNumChannels()) + 1.0e-30);
+}
+
+// Magnitude spectrum of a Hann-windowed stretch, zero-padded to 2^16 points.
+struct Spectrum
+{
+    std::vector<float> magnitude;
+    double binHz = 0.0;
+};
+
+Spectrum spectrumOf (const std::vector<float>& x, double fromSeconds, double toSeconds)
+{
+    constexpr int order = 16;
+    constexpr int size = 1 << order;
+    const int first = (int) (fromSeconds * fileRate);
+    const int count = juce::jmin ((int) x.size() - first, (int) ((toSeconds - fromSeconds) * fileRate), size);
+    Spectrum spectrum;
+    spectrum.magnitude.assign (2 * size, 0.0f);
+    for (int i = 0; i < count; ++i)
+        spectrum.magnitude[(size_t) i] = x[(size_t) (first + i)]
+                                         * (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (count - 1)));
+    juce::dsp::FFT (order).performFrequencyOnlyForwardTransform (spectrum.magnitude.data());
+    spectrum.magnitude.resize (size / 2);
+    spectrum.binHz = fileRate / size;
+    return spectrum;
+}
+
+// The lowest spectral peak within 12 dB of the strongest one (60 Hz to 8 kHz), refined
+// between bins; 0 when there is none.
+double lowestStrongPeakHz (const Spectrum& s)
+{
+    const int lo = (int) (60.0 / s.binHz), hi = (int) (8000.0 / s.binHz);
+    float strongest = 0.0f;
+    for (int i = lo; i < hi; ++i)
+        strongest = juce::jmax (strongest, s.magnitude[(size_t) i]);
+    for (int i = lo; i < hi; ++i)
+    {
+        const float m = s.magnitude[(size_t) i];
+        if (m >= 0.25f * strongest && m >= s.magnitude[(size_t) i - 1] && m >= s.magnitude[(size_t) i + 1])
+        {
+            const double l = std::log (s.magnitude[(size_t) i - 1]), c = std::log (m), r = std::log (s.magnitude[(size_t) i + 1]);
+            return (i + 0.5 * (l - r) / (l - 2.0 * c + r)) * s.binHz;
+        }
+    }
+    return 0.0;
+}
+
+struct TableZone
+{
+    const PresetEntry* preset;
+    juce::String fileName;
+    int rootNote;
+};
+
+std::vector<TableZone> zonesOf (const PresetEntry& entry)
+{
+    std::vector<TableZone> zones;
+    const std::pair<juce::String, int> named[] = { { entry.c4File, 48 }, { entry.mainFile, 60 }, { entry.c6File, 72 }, { entry.c7File, 84 } };
+    for (const auto& [fileName, note] : named)
+        if (fileName.isNotEmpty())
+            zones.push_back ({ &entry, fileName, note });
+    return zones;
+}
+
+bool isStereoCategory (const juce::String& category) { return category == "Reese" || category == "Organ"; }
+
+class SampleSetTest : public ::testing::Test
+{
+protected:
+    // A short render of every preset, and two full-length renders of one preset per category
+    // with different thread counts: the folders are shared by every test of this file.
+    static void SetUpTestSuite()
+    {
+        shortSet = std::make_unique<ScopedTemporaryFolder>();
+        fullSet = std::make_unique<ScopedTemporaryFolder>();
+        fullSetAgain = std::make_unique<ScopedTemporaryFolder>();
+
+        shortRun = runGenerator ({ "--out", shortSet->getFolder().getFullPathName(), "--seconds", juce::String (shortSeconds) });
+
+        juce::StringArray sampleArguments;
+        for (const auto& category : PresetLibrary::getCategories())
+            sampleArguments.addArray ({ "--preset", library().getPresetsInCategory (category).front()->id });
+        auto fullArguments = sampleArguments;
+        fullArguments.addArray ({ "--out", fullSet->getFolder().getFullPathName() });
+        fullRun = runGenerator (fullArguments);
+        sampleArguments.addArray ({ "--out", fullSetAgain->getFolder().getFullPathName(), "--jobs", "2" });
+        fullRunAgain = runGenerator (sampleArguments);
+    }
+
+    static void TearDownTestSuite()
+    {
+        shortSet.reset();
+        fullSet.reset();
+        fullSetAgain.reset();
+    }
+
+    static const PresetLibrary& library()
+    {
+        static const PresetLibrary presets;
+        return presets;
+    }
+
+    static std::vector<TableZone> sampledZones()
+    {
+        std::vector<TableZone> zones;
+        for (const auto& category : PresetLibrary::getCategories())
+            for (const auto& zone : zonesOf (*library().getPresetsInCategory (category).front()))
+                zones.push_back (zone);
+        return zones;
+    }
+
+    static inline std::unique_ptr<ScopedTemporaryFolder> shortSet, fullSet, fullSetAgain;
+    static inline RunResult shortRun, fullRun, fullRunAgain;
+};
+
+TEST_F (SampleSetTest, EveryZoneFileOfTheTableIsWrittenAndDecodes)
+{
+    ASSERT_EQ (shortRun.exitCode, 0) << shortRun.output;
+    const auto& folder = shortSet->getFolder();
+
+    int tableFiles = 0;
+    for (const auto* entry : library().getSortedEntries())
+    {
+        for (const auto& zone : zonesOf (*entry))
+        {
+            ++tableFiles;
+            const auto decoded = decode (folder.getChildFile (zone.fileName));
+            ASSERT_TRUE (decoded.decoded) << zone.fileName;
+            EXPECT_EQ (decoded.sampleRate, fileRate) << zone.fileName;
+            EXPECT_EQ (decoded.bitsPerSample, 24u) << zone.fileName;
+            EXPECT_EQ (decoded.audio.getNumChannels(), isStereoCategory (entry->category) ? 2 : 1) << zone.fileName;
+            EXPECT_EQ (decoded.audio.getNumSamples(), (int) std::lround (shortSeconds * fileRate)) << zone.fileName;
+        }
+    }
+    // nothing beyond the table: no zone a preset lacks, no partial files left behind
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), tableFiles);
+}
+
+TEST_F (SampleSetTest, TwoRunsWriteIdenticalBytes)
+{
+    ASSERT_EQ (fullRun.exitCode, 0) << fullRun.output;
+    ASSERT_EQ (fullRunAgain.exitCode, 0) << fullRunAgain.output;
+    for (const auto& zone : sampledZones())
+    {
+        const auto first = fullSet->getFolder().getChildFile (zone.fileName);
+        ASSERT_TRUE (first.existsAsFile()) << zone.fileName;
+        EXPECT_TRUE (first.hasIdenticalContentTo (fullSetAgain->getFolder().getChildFile (zone.fileName))) << zone.fileName;
+    }
+}
+
+TEST_F (SampleSetTest, FullLengthNotesLastAndShortRendersMatchTheirStart)
+{
+    ASSERT_EQ (fullRun.exitCode, 0) << fullRun.output;
+    // held notes must outlast normal playing; one-shot categories die away on their own
+    const std::map<juce::String, double> minimumSeconds = {
+        { "Sustain", 4.0 }, { "Reese", 4.0 }, { "Organ", 4.0 }, { "5th", 4.0 }, { "FM", 4.0 },
+        { "Acid", 4.0 }, { "Reso", 4.0 }, { "Pluck", 2.0 }, { "Knock", 2.0 },
+    };
+    for (const auto& zone : sampledZones())
+    {
+        const auto full = decode (fullSet->getFolder().getChildFile (zone.fileName));
+        const auto cut = decode (shortSet->getFolder().getChildFile (zone.fileName));
+        ASSERT_TRUE (full.decoded && cut.decoded) << zone.fileName;
+        EXPECT_GE (full.audio.getNumSamples() / fileRate, minimumSeconds.at (zone.preset->category)) << zone.fileName;
+
+        // the short file is the same note until its end fade begins
+        float largestDifference = 0.0f;
+        for (int ch = 0; ch < full.audio.getNumChannels(); ++ch)
+            for (int i = 0; i < (int) fileRate; ++i)
+                largestDifference = juce::jmax (largestDifference, std::abs (full.audio.getSample (ch, i) - cut.audio.getSample (ch, i)));
+        EXPECT_LT (largestDifference, 1.0e-6f) << zone.fileName;
+    }
+}
+
+TEST_F (SampleSetTest, EveryZoneOfTheTunedCategoriesSoundsAtItsRootNote)
+{
+    ASSERT_EQ (shortRun.exitCode, 0) << shortRun.output;
+    for (const juce::String category : { "Sustain", "Organ", "Pluck", "5th" })
+    {
+        for (const auto* entry : library().getPresetsInCategory (category))
+        {
+            for (const auto& zone : zonesOf (*entry))
+            {
+                const auto decoded = decode (shortSet->getFolder().getChildFile (zone.fileName));
+                ASSERT_TRUE (decoded.decoded) << zone.fileName;
+                // past the attack, over most of the first second
+                const double measured = lowestStrongPeakHz (spectrumOf (monoMix (decoded.audio), 0.1, 1.0));
+                const double expected = 440.0 * std::pow (2.0, (zone.rootNote - 69) / 12.0);
+                ASSERT_GT (measured, 0.0) << zone.fileName;
+                EXPECT_NEAR (1200.0 * std::log2 (measured / expected), 0.0, 3.0)
+                    << category << " " << entry->name << " zone " << zone.rootNote;
+            }
+        }
+    }
+}
+
+TEST_F (SampleSetTest, RootZonesAreLoudnessMatchedAndNoFilePeaksAboveMinusOneDb)
+{
+    ASSERT_EQ (shortRun.exitCode, 0) << shortRun.output;
+    std::map<double, juce::String> rootLevels;
+    for (const auto* entry : library().getSortedEntries())
+    {
+        for (const auto& zone : zonesOf (*entry))
+        {
+            const auto decoded = decode (shortSet->getFolder().getChildFile (zone.fileName));
+            ASSERT_TRUE (decoded.decoded) << zone.fileName;
+            const auto peak = decoded.audio.getMagnitude (0, decoded.audio.getNumSamples());
+            EXPECT_LT (juce::Decibels::gainToDecibels (peak), -1.0f) << zone.fileName;
+            if (zone.rootNote != 60)
+                continue;
+            rootLevels[rmsDb (decoded.audio, 1.0)] = entry->name;
+        }
+    }
+    ASSERT_FALSE (rootLevels.empty());
+    const auto& [quietest, quietestName] = *rootLevels.begin();
+    const auto& [loudest, loudestName] = *rootLevels.rbegin();
+    // every root zone within 3 dB of every other one
+    EXPECT_LE (loudest - quietest, 3.0) << "quietest " << quietestName << ", loudest " << loudestName;
+}
+
+TEST_F (SampleSetTest, ZoneFilesBeginAndEndInSilenceWithoutOffset)
+{
+    ASSERT_EQ (shortRun.exitCode, 0) << shortRun.output;
+    for (const auto* entry : library().getSortedEntries())
+    {
+        for (const auto& zone : zonesOf (*entry))
+        {
+            const auto decoded = decode (shortSet->getFolder().getChildFile (zone.fileName));
+            ASSERT_TRUE (decoded.decoded) << zone.fileName;
+            const auto& audio = decoded.audio;
+            const int n = audio.getNumSamples();
+            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            {
+                // fades: the first and last few samples stay close to zero
+                EXPECT_LT (audio.getMagnitude (ch, 0, 8), 0.02f) << zone.fileName;
+                EXPECT_LT (audio.getMagnitude (ch, n - 8, 8), 0.02f) << zone.fileName;
+                EXPECT_LT (std::abs (audio.getSample (ch, 0)), 1.0e-4f) << zone.fileName;
+                EXPECT_LT (std::abs (audio.getSample (ch, n - 1)), 1.0e-4f) << zone.fileName;
+
+                double sum = 0.0;
+                for (int i = 0; i < n; ++i)
+                    sum += audio.getSample (ch, i);
+                EXPECT_LT (std::abs (sum / n), 1.0e-3) << zone.fileName;
+            }
+        }
+    }
+}
+
+TEST_F (SampleSetTest, PresetsOfOneCategoryDifferInTimbre)
+{
+    ASSERT_EQ (shortRun.exitCode, 0) << shortRun.output;
+    // profile of a root zone, in dB: the levels of harmonics 2 to 12 relative to the fundamental,
+    // early (attack) and later (body), and the level of each eighth of the first second
+    auto profile = [] (const PresetEntry& entry)
+    {
+        const auto audio = decode (shortSet->getFolder().getChildFile (entry.mainFile)).audio;
+        const auto mono = monoMix (audio);
+        std::vector<double> levels;
+        for (int part = 0; part < 8; ++part)
+        {
+            juce::AudioBuffer<float> eighth (audio.getNumChannels(), (int) (fileRate / 8));
+            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+                eighth.copyFrom (ch, 0, audio, ch, part * eighth.getNumSamples(), eighth.getNumSamples());
+            levels.push_back (rmsDb (eighth, 1.0));
+        }
+        const double f0 = 440.0 * std::pow (2.0, (60 - 69) / 12.0);
+        for (const auto& [from, to] : { std::pair { 0.0, 0.15 }, std::pair { 0.3, 1.0 } })
+        {
+            const auto s = spectrumOf (mono, from, to);
+            auto harmonicLevel = [&s, f0] (int h)
+            {
+                const int bin = (int) std::lround (h * f0 / s.binHz);
+                float m = 0.0f;
+                for (int i = bin - 3; i <= bin + 3; ++i)
+                    m = juce::jmax (m, s.magnitude[(size_t) i]);
+                return 20.0 * std::log10 (m + 1.0e-9);
+            };
+            const double fundamental = harmonicLevel (1);
+            for (int h = 2; h <= 12; ++h)
+                levels.push_back (juce::jmax (harmonicLevel (h) - fundamental, -60.0));
+        }
+        return levels;
+    };
+
+    for (const auto& category : PresetLibrary::getCategories())
+    {
+        const auto& presets = library().getPresetsInCategory (category);
+        std::vector<std::vector<double>> profiles;
+        for (const auto* entry : presets)
+            profiles.push_back (profile (*entry));
+        for (size_t a = 0; a < profiles.size(); ++a)
+            for (size_t b = a + 1; b < profiles.size(); ++b)
+            {
+                double squares = 0.0;
+                for (size_t k = 0; k < profiles[a].size(); ++k)
+                    squares += (profiles[a][k] - profiles[b][k]) * (profiles[a][k] - profiles[b][k]);
+                EXPECT_GT (std::sqrt (squares / (double) profiles[a].size()), 1.0)
+                    << presets[a]->name << " and " << presets[b]->name << " sound alike";
+            }
+    }
+}
+
+TEST (SampleSetGenerator, UnknownPresetIdFailsAndWritesNothing)
+{
+    ScopedTemporaryFolder folder;
+    const auto result = runGenerator ({ "--out", folder.getFolder().getFullPathName(), "--preset", "ps_00000000" });
+    EXPECT_NE (result.exitCode, 0);
+    EXPECT_TRUE (result.output.contains ("ps_00000000")) << result.output;
+    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+} // namespace

@@ -1,0 +1,133 @@
+#include "tools/samplegen/SampleSetWriter.h"
+#include "tools/samplegen/ZoneRenderer.h"
+
+#include "processor/PresetLibrary.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace samplegen
+{
+namespace
+{
+void addZone (std::vector<ZoneFile>& files, const PresetEntry& entry, const juce::String& fileName, int rootNote)
+{
+    if (fileName.isNotEmpty())
+        files.push_back ({ entry.id, entry.category, fileName, rootNote });
+}
+
+bool writeFlac (const juce::File& target, const juce::AudioBuffer<float>& audio, juce::String& error)
+{
+    // written beside the target and moved over it, so a file is either complete or absent
+    const auto partial = target.getSiblingFile (target.getFileName() + ".partial");
+    partial.deleteFile();
+    {
+        auto stream = partial.createOutputStream();
+        if (stream == nullptr)
+        {
+            error = "cannot write " + partial.getFullPathName();
+            return false;
+        }
+
+        juce::FlacAudioFormat flac;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            flac.createWriterFor (stream.get(), fileSampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 5));
+        if (writer == nullptr)
+        {
+            error = "no FLAC writer for " + target.getFileName();
+            return false;
+        }
+        stream.release(); // the writer owns the stream now
+
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+        {
+            error = "writing failed: " + target.getFileName();
+            return false;
+        }
+    }
+
+    if (! partial.moveFileTo (target))
+    {
+        error = "cannot replace " + target.getFullPathName();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+std::vector<ZoneFile> listZoneFiles (const PresetLibrary& library, const juce::StringArray& presetIds,
+                                     juce::StringArray& unknownIds)
+{
+    std::vector<const PresetEntry*> chosen;
+    if (presetIds.isEmpty())
+    {
+        chosen = library.getSortedEntries();
+    }
+    else
+    {
+        for (const auto& id : presetIds)
+        {
+            if (const auto* entry = library.findById (id))
+                chosen.push_back (entry);
+            else
+                unknownIds.add (id);
+        }
+    }
+
+    std::vector<ZoneFile> files;
+    for (const auto* entry : chosen)
+    {
+        addZone (files, *entry, entry->c4File, 48);
+        addZone (files, *entry, entry->mainFile, 60);
+        addZone (files, *entry, entry->c6File, 72);
+        addZone (files, *entry, entry->c7File, 84);
+    }
+    return files;
+}
+
+juce::StringArray writeZoneFiles (const std::vector<ZoneFile>& files, const juce::File& folder, double seconds, int threads)
+{
+    juce::StringArray failures;
+    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+    {
+        failures.add ("cannot create " + folder.getFullPathName());
+        return failures;
+    }
+
+    std::mutex failureLock;
+    std::atomic<size_t> nextFile { 0 };
+    auto work = [&]
+    {
+        for (size_t i = nextFile++; i < files.size(); i = nextFile++)
+        {
+            const auto& file = files[i];
+            juce::String error;
+            if (const auto* voice = findCategoryVoice (file.category))
+            {
+                const auto audio = renderZone (*voice, file.presetId, file.rootNote, seconds);
+                if (writeFlac (folder.getChildFile (file.fileName), audio, error))
+                    continue;
+            }
+            else
+            {
+                error = file.presetId + ": no sound for the category \"" + file.category + "\"";
+            }
+            const std::lock_guard<std::mutex> guard (failureLock);
+            failures.add (error);
+        }
+    };
+
+    std::vector<std::thread> pool;
+    for (int t = 1; t < juce::jmax (1, threads); ++t)
+        pool.emplace_back (work);
+    work();
+    for (auto& thread : pool)
+        thread.join();
+
+    failures.sort (false); // the same report whatever order the threads finished in
+    return failures;
+}
+} // namespace samplegen
