@@ -7,7 +7,9 @@ namespace
 {
 constexpr std::array<int, ZLVSubforgeAudioProcessor::numFxTypes> defaultFxOrder { 3, 0, 1, 2, 4, 5 };
 constexpr std::array<bool, ZLVSubforgeAudioProcessor::numFxTypes> defaultCardPresent { true, true, true, true, false, false };
-constexpr int heldNoteCapacity = 128;
+constexpr int heldNoteCapacity = ZLVSubforgeAudioProcessor::maxHeldNotes;
+// Room for about 2000 short MIDI events per block (each takes a time stamp, a size and its bytes).
+constexpr size_t mergedMidiCapacityBytes = 32768;
 } // namespace
 
 ZLVSubforgeAudioProcessor::ZLVSubforgeAudioProcessor()
@@ -37,7 +39,12 @@ const juce::String ZLVSubforgeAudioProcessor::getName() const { return "MORVA"; 
 
 void ZLVSubforgeAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    juce::ignoreUnused (sampleRate);
+    voice.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    // A set still waiting for the audio thread is taken over here; the voice moves to the zone
+    // nearest its note in the live set.
+    adoptPendingZoneSet();
+    voice.setZoneSet (&zoneSet.audioSet());
+    mergedMidi.ensureSize (mergedMidiCapacityBytes);
     voiceEnvelopeBuffer.assign ((size_t) (juce::jmax (1, maximumExpectedSamplesPerBlock) + 64), 0.0f);
     heldNotes.clear();
     heldNotes.reserve (heldNoteCapacity);

@@ -4,6 +4,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "dsp/SidechainCurveModel.h"
+#include "processor/BassVoice.h"
 #include "processor/FavoritesStore.h"
 #include "processor/PresetLibrary.h"
 #include "processor/ZoneSetHandOver.h"
@@ -34,6 +35,8 @@ public:
         int noteNumber = 0;
         float velocity = 0.0f;
     };
+    // The held-note stack's bound: a further note-on drops the oldest entry.
+    static constexpr int maxHeldNotes = 128;
 
     ZLVSubforgeAudioProcessor();
     ~ZLVSubforgeAudioProcessor() override;
@@ -76,6 +79,7 @@ public:
     std::array<std::atomic<int>, numFxTypes> fxOrder;
     std::array<bool, numFxTypes> fxCardPresent;
     ZoneSetHandOver zoneSet;   // the loaded preset's zones; newest() is the message thread's view
+    BassVoice voice;
     std::vector<float> voiceEnvelopeBuffer;
     PresetLibrary presetLibrary;
     FavoritesStore favorites;
@@ -96,6 +100,16 @@ private:
     // The last step of construction: the first preset in name order, parameters untouched
     // (PresetLoading.cpp).
     void loadStartUpPreset();
+
+    // Block processing (ProcessBlock.cpp): the voice follows the parameters once per block, and
+    // the held-note stack gives monophonic legato with last-note priority.
+    void updateVoiceParameters();
+    void startHeldNote (int note, float velocity);
+    void releaseHeldNote (int note);
+
+    // The host's MIDI merged with the on-screen keyboard's notes; reserved in prepareToPlay so the
+    // merge never allocates on the audio thread (the host's own buffer is not ours to grow).
+    juce::MidiBuffer mergedMidi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLVSubforgeAudioProcessor)
 };

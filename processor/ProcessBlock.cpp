@@ -1,8 +1,139 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/ParamIDs.h"
+
+#include <limits>
+
+namespace
+{
+constexpr float meterDecayPerBlock = 0.9f;
+constexpr int allSoundOffController = 120;
+constexpr int allNotesOffController = 123;
+
+// The cutoff knob's own range, used to tie the high shelf to where the knob stands.
+const juce::NormalisableRange<float> cutoffKnobRange { 20.0f, 20000.0f, 1.0f, 0.3f };
+
+void holdPeak (std::atomic<float>& heldLevel, float peak)
+{
+    const auto held = heldLevel.load (std::memory_order_relaxed);
+    heldLevel.exchange (juce::jmax (held * meterDecayPerBlock, peak), std::memory_order_relaxed);
+}
+} // namespace
+
 void ZLVSubforgeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
-    midi.clear();
+
+    if (auto* newSet = adoptPendingZoneSet())
+        voice.setZoneSet (newSet);
+
+    updateVoiceParameters();
+
+    const int numSamples = buffer.getNumSamples();
+
+    // A block longer than prepared goes without an envelope rather than growing the buffer here.
+    float* envelope = nullptr;
+    if ((size_t) numSamples <= voiceEnvelopeBuffer.size())
+    {
+        envelope = voiceEnvelopeBuffer.data();
+        std::fill_n (envelope, numSamples, 0.0f);
+    }
+
+    mergedMidi.clear();
+    // From the lowest position on: events before the block's start still count (at sample 0).
+    mergedMidi.addEvents (midi, std::numeric_limits<int>::min(), -1, 0);
+    keyboardState.processNextMidiBuffer (mergedMidi, 0, numSamples, true);
+
+    int renderPosition = 0;
+    for (const auto metadata : mergedMidi)
+    {
+        const auto eventPosition = juce::jlimit (0, numSamples, metadata.samplePosition);
+        if (eventPosition > renderPosition)
+        {
+            voice.render (buffer, renderPosition, eventPosition - renderPosition, envelope);
+            renderPosition = eventPosition;
+        }
+
+        // Read the raw bytes: a MidiMessage would allocate for a long system-exclusive event. The
+        // channel is ignored: every channel plays the one voice.
+        if (metadata.numBytes < 3)
+            continue;
+
+        const auto kind = metadata.data[0] & 0xf0;
+        const int dataByte1 = metadata.data[1];
+        const int dataByte2 = metadata.data[2];
+
+        if (kind == 0x90 && dataByte2 != 0)
+            startHeldNote (dataByte1, (float) dataByte2 * (1.0f / 127.0f));
+        else if (kind == 0x80 || kind == 0x90)
+            releaseHeldNote (dataByte1);
+        else if (kind == 0xb0 && (dataByte1 == allNotesOffController || dataByte1 == allSoundOffController))
+        {
+            // Both release with the release time instead of cutting the sound.
+            heldNotes.clear();
+            voice.allNotesOff();
+        }
+    }
+
+    if (renderPosition < numSamples)
+        voice.render (buffer, renderPosition, numSamples - renderPosition, envelope);
+
+    // The effect chain runs here: the effect units read their parameters and the play head, the six
+    // slots run in fxOrder (the erosion unit takes `envelope`, which may be null), then the stereo
+    // width, the ducker and the break filter. Until it is wired, the voice goes straight out.
+
+    const auto numChannels = buffer.getNumChannels();
+    const auto peakLeft = numChannels > 0 ? buffer.getMagnitude (0, 0, numSamples) : 0.0f;
+    const auto peakRight = numChannels > 1 ? buffer.getMagnitude (1, 0, numSamples) : peakLeft;
+    holdPeak (outputLevelLeft, peakLeft);
+    holdPeak (outputLevelRight, peakRight);
+}
+
+void ZLVSubforgeAudioProcessor::updateVoiceParameters()
+{
+    const auto raw = [this] (const juce::String& id) { return apvts.getRawParameterValue (id)->load(); };
+
+    const auto cutoff = raw (ParamIDs::filterCutoff);
+    const auto normalisedCutoff = cutoffKnobRange.convertTo0to1 (cutoff);
+
+    voice.setAmpEnvelope (raw (ParamIDs::ampAttack), raw (ParamIDs::ampDecay),
+                          juce::jlimit (0.0f, 1.0f, raw (ParamIDs::ampSustain)), raw (ParamIDs::ampRelease),
+                          juce::jlimit (-1.0f, 1.0f, raw (ParamIDs::ampDecayCurve)));
+    voice.setLevel (juce::jlimit (0.0f, 1.5f, raw (ParamIDs::outputGain)));
+    voice.setGlideTime (juce::jmax (raw (ParamIDs::portamentoMs), 0.0f));
+    voice.setGlideAlways (raw (ParamIDs::glideAlways) > 0.5f);
+    voice.setOctave (juce::jlimit (-1, 1, juce::roundToInt (raw (ParamIDs::octaveShift))));
+    voice.setFilter (cutoff, raw (ParamIDs::filterResonance));
+    voice.setHighShelfGain (juce::jmax (4.0f * normalisedCutoff, 0.0f));
+}
+
+void ZLVSubforgeAudioProcessor::startHeldNote (int note, float velocity)
+{
+    const bool legato = apvts.getRawParameterValue (ParamIDs::legatoEnabled)->load() > 0.5f && ! heldNotes.empty();
+
+    // The stack never grows past its reserve on the audio thread: the oldest note gives way.
+    if ((int) heldNotes.size() >= maxHeldNotes)
+        heldNotes.erase (heldNotes.begin());
+
+    heldNotes.push_back ({ note, velocity });
+    voice.noteOn (note, velocity, legato);
+}
+
+void ZLVSubforgeAudioProcessor::releaseHeldNote (int note)
+{
+    const auto found = std::find_if (heldNotes.rbegin(), heldNotes.rend(),
+                                     [note] (const HeldNote& held) { return held.noteNumber == note; });
+    if (found != heldNotes.rend())
+        heldNotes.erase (std::next (found).base());
+
+    if (heldNotes.empty())
+    {
+        voice.allNotesOff();
+        return;
+    }
+
+    // Back to the note now on top, without a new attack, whatever the legato switch says.
+    const auto& top = heldNotes.back();
+    voice.noteOn (top.noteNumber, top.velocity, true);
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+namespace morva::test
+{
+// Counts heap allocations and frees made on the calling thread while an object of this class
+// lives. The test executable that links AllocationCounter.cpp replaces malloc, calloc, realloc,
+// posix_memalign, aligned_alloc, free and the global operator new and delete (forwarding to
+// glibc), and exports them, so allocations made by JUCE and by a loaded plug-in bundle count too.
+// Scopes do not nest.
+class ScopedAllocationCounting
+{
+public:
+    ScopedAllocationCounting() noexcept;
+    ~ScopedAllocationCounting() noexcept;
+
+    std::int64_t getNumAllocations() const noexcept;
+    std::int64_t getNumFrees() const noexcept;
+
+    ScopedAllocationCounting (const ScopedAllocationCounting&) = delete;
+    ScopedAllocationCounting& operator= (const ScopedAllocationCounting&) = delete;
+};
+} // namespace morva::test
