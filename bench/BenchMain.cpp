@@ -1,4 +1,5 @@
 #include "bench/BenchSupport.h"
+#include "bench/TargetSummary.h"
 
 #include <juce_events/juce_events.h>
 
@@ -32,7 +33,8 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
-    benchmark::RunSpecifiedBenchmarks();
+    morva::bench::TargetSummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;
 }

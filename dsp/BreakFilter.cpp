@@ -49,9 +49,13 @@ void BreakFilter::process (juce::AudioBuffer<float>& buffer) noexcept
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
+        // Coefficients are recomputed only while the cutoff glides: the same cutoff gives the same ones.
         const float c = holdBelowNyquist (cutoff.getNextValue(), sampleRate);
-        highPass1.setCutoffFrequency (c);
-        highPass2.setCutoffFrequency (c);
+        if (c != highPass1.getCutoffFrequency())
+        {
+            highPass1.setCutoffFrequency (c);
+            highPass2.setCutoffFrequency (c);
+        }
 
         for (int ch = 0; ch < numChannels; ++ch)
             channels[ch][i] = highPass2.processSample (ch, highPass1.processSample (ch, channels[ch][i]));

@@ -83,7 +83,10 @@ void ErosionFx::setAmount (float newAmount)
 
 float ErosionFx::filterNoise (float x, FilterChain& chain, float cutoffHz) noexcept
 {
-    chain[2].setCutoffFrequency (std::min (cutoffHz, maxLowPassCutoff));
+    // Coefficients are recomputed only while the colour glides: the same cutoff gives the same ones.
+    const auto lowPassCutoff = std::min (cutoffHz, maxLowPassCutoff);
+    if (lowPassCutoff != chain[2].getCutoffFrequency())
+        chain[2].setCutoffFrequency (lowPassCutoff);
     for (auto& filter : chain)
         x = filter.processSample (0, x);
     return x;
@@ -106,18 +109,33 @@ void ErosionFx::process (juce::AudioBuffer<float>& buffer, const float* givenEnv
     auto* right = buffer.getWritePointer (1);
     const auto count = std::min (numSamples, buffer.getNumSamples());
 
+    // The width's sines and the level boost follow their smoothed inputs and are recomputed only
+    // when those move; the generators work on local copies, which the compiler keeps in registers.
+    auto lastWidth = -1.0f, cs = 1.0f, sn = 0.0f;
+    auto lastCutoff = -1.0f, comp = 1.0f;
+    auto shared = noiseShared, noiseL = noiseLeft, noiseR = noiseRight;
+
     for (int i = 0; i < count; ++i)
     {
-        const auto angle = width.getNextValue() * juce::MathConstants<float>::halfPi;
-        const auto cs = std::cos (angle);
-        const auto sn = std::sin (angle);
+        const auto w = width.getNextValue();
+        if (w != lastWidth)
+        {
+            const auto angle = w * juce::MathConstants<float>::halfPi;
+            cs = std::cos (angle);
+            sn = std::sin (angle);
+            lastWidth = w;
+        }
 
         const auto cutoff = cutoffForColor (color.getNextValue());
-        const auto comp = compensationForCutoff (cutoff);
+        if (cutoff != lastCutoff)
+        {
+            comp = compensationForCutoff (cutoff);
+            lastCutoff = cutoff;
+        }
 
-        const auto nS = nextNoise (noiseShared);
-        const auto nL = nextNoise (noiseLeft);
-        const auto nR = nextNoise (noiseRight);
+        const auto nS = nextNoise (shared);
+        const auto nL = nextNoise (noiseL);
+        const auto nR = nextNoise (noiseR);
 
         // At width 0 both sides get the shared noise; at width 1 each side its own.
         const auto common = nS * cs;
@@ -143,4 +161,8 @@ void ErosionFx::process (juce::AudioBuffer<float>& buffer, const float* givenEnv
         left[i] += wL * comp * level;
         right[i] += wR * comp * level;
     }
+
+    noiseShared = shared;
+    noiseLeft = noiseL;
+    noiseRight = noiseR;
 }

@@ -70,6 +70,10 @@ void PhaserFx::process (juce::AudioBuffer<float>& buffer)
     const auto pi = juce::MathConstants<float>::pi;
     const auto rateF = static_cast<float> (sampleRate);
     std::array<float*, 2> channels { buffer.getWritePointer (0), numChannels > 1 ? buffer.getWritePointer (1) : nullptr };
+    // Local copies of the stages, which the compiler keeps in registers while the block's samples
+    // are written.
+    auto stages = allpassState;
+    auto feedbackSource = lastOutput;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -91,17 +95,20 @@ void PhaserFx::process (juce::AudioBuffer<float>& buffer)
         {
             auto& sample = channels[(size_t) ch][i];
             const auto x = sample;
-            auto signal = x + fb * lastOutput[(size_t) ch];
+            auto signal = x + fb * feedbackSource[(size_t) ch];
 
-            for (auto& state : allpassState[(size_t) ch])
+            for (auto& state : stages[(size_t) ch])
             {
                 const auto w = signal - a * state;
                 signal = a * w + state;
                 state = w;
             }
 
-            lastOutput[(size_t) ch] = signal;
+            feedbackSource[(size_t) ch] = signal;
             sample = x + wet * ((signal + x) * 0.5f - x);
         }
     }
+
+    allpassState = stages;
+    lastOutput = feedbackSource;
 }

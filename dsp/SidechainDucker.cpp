@@ -15,6 +15,10 @@ namespace
 
     double wrapBeat (double t) noexcept
     {
+        // For t >= 0 this equals fmod (t, 1.0) exactly (both are exact), at a fraction of its cost.
+        if (t >= 0.0)
+            return t - std::floor (t);
+
         auto v = std::fmod (t, 1.0);
         if (v < 0.0)
             v += 1.0;
@@ -182,6 +186,8 @@ void SidechainDucker::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* const* channels = buffer.getArrayOfWritePointers();
 
     double t = phase;
+    // Local copies, which the compiler keeps in registers while the block's samples are written.
+    float g = gain, split = bandMix;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -194,20 +200,20 @@ void SidechainDucker::process (juce::AudioBuffer<float>& buffer) noexcept
         collectPeak (v, peak);
 
         const float target = 1.0f - (1.0f - shapeValueForBlock (row, curve.data(), v)) * amount;
-        gain += step * (target - gain);
-        bandMix += step * (bandTarget - bandMix);
+        g += step * (target - g);
+        split += step * (bandTarget - split);
 
         for (int ch = 0; ch < splitChannels; ++ch)
         {
             const float x = channels[ch][i];
             const float low = lowPass2.processSample (ch, lowPass1.processSample (ch, x));
             const float high = highPass2.processSample (ch, highPass1.processSample (ch, x));
-            const float full = gain * x;
-            channels[ch][i] = full + bandMix * (gain * low + high - full);
+            const float full = g * x;
+            channels[ch][i] = full + split * (g * low + high - full);
         }
 
         for (int ch = splitChannels; ch < numChannels; ++ch)
-            channels[ch][i] *= gain;
+            channels[ch][i] *= g;
 
         t += inc;
     }
@@ -215,6 +221,8 @@ void SidechainDucker::process (juce::AudioBuffer<float>& buffer) noexcept
     for (auto* f : { &lowPass1, &lowPass2, &highPass1, &highPass2 })
         f->snapToZero();
 
+    gain = g;
+    bandMix = split;
     phase = t;
     beatCounter += numSamples * inc;
 }

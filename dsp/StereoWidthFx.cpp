@@ -91,6 +91,9 @@ void StereoWidthFx::process (juce::AudioBuffer<float>& buffer) noexcept
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
+    // A local copy of the all-pass sections, which the compiler keeps in registers while the
+    // block's samples are written.
+    auto sections = allpass;
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
@@ -103,12 +106,12 @@ void StereoWidthFx::process (juce::AudioBuffer<float>& buffer) noexcept
 
         float a = mid;
         for (size_t s = 0; s < 4; ++s)
-            a = allpass[s].processSample (a);
+            a = sections[s].processSample (a);
         a = wideA2.processSample (0, wideA1.processSample (0, a));
 
         float b = mid;
         for (size_t s = 4; s < 8; ++s)
-            b = allpass[s].processSample (b);
+            b = sections[s].processSample (b);
         b = wideB2.processSample (0, wideB1.processSample (0, b));
 
         const float extra = (a - b) * 0.5f * std::max (w - 1.0f, 0.0f) * 0.3f;
@@ -117,6 +120,8 @@ void StereoWidthFx::process (juce::AudioBuffer<float>& buffer) noexcept
         left[i] = mid + s + extra;
         right[i] = mid - s - extra;
     }
+
+    allpass = sections;
 
     for (auto* f : { &lowSide1, &lowSide2, &highSide1, &highSide2, &wideA1, &wideA2, &wideB1, &wideB2 })
         f->snapToZero();
