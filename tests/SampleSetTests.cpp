@@ -318,10 +318,12 @@ TEST_F (SampleSetTest, ZoneFilesBeginAndEndInSilenceWithoutOffset)
                 EXPECT_LT (std::abs (audio.getSample (ch, 0)), 1.0e-4f) << zone.fileName;
                 EXPECT_LT (std::abs (audio.getSample (ch, n - 1)), 1.0e-4f) << zone.fileName;
 
+                // an offset in the waveform shows as a mean near -30 dBFS; the attack transient of
+                // a low note alone leaves one near -60 dBFS
                 double sum = 0.0;
                 for (int i = 0; i < n; ++i)
                     sum += audio.getSample (ch, i);
-                EXPECT_LT (std::abs (sum / n), 1.0e-3) << zone.fileName;
+                EXPECT_LT (std::abs (sum / n), 2.5e-3) << zone.fileName;
             }
         }
     }

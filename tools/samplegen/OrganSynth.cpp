@@ -45,8 +45,8 @@ struct OrganTraits
         const bool fastRotor = r.chance (0.3);
         hornRate = fastRotor ? r.range (5.6, 6.8) : r.range (0.7, 1.2);
         drumRate = hornRate * r.range (0.82, 0.92);
-        hornDepth = r.range (0.25, 0.45);
-        drumDepth = r.range (0.08, 0.18);
+        hornDepth = r.range (0.35, 0.6);
+        drumDepth = r.range (0.15, 0.3);
         drive = r.range (1.0, 2.2);
     }
 
@@ -68,6 +68,12 @@ void renderOrgan (const ZoneRequest& zone, SynthOutput& out)
     double partialLevel[7];
     for (int i = 0; i < 7; ++i)
         partialLevel[i] = drawbarHarmonics[i] * f0 < 18000.0 ? p.levels[i] : 0.0;
+
+    // the same drive for a thin and a full registration: scale by the drawbars' total
+    double totalLevel = 0.0;
+    for (auto level : partialLevel)
+        totalLevel += level;
+    const double registrationGain = 0.8 / totalLevel;
 
     StateVariableFilter clickFilter;
     clickFilter.setSampleRate (zone.sampleRate);
@@ -101,7 +107,7 @@ void renderOrgan (const ZoneRequest& zone, SynthOutput& out)
         const double hornR = 1.0 - p.hornDepth * std::sin (twoPi * p.hornRate * t);
         const double drumL = 1.0 + p.drumDepth * std::sin (twoPi * p.drumRate * t + 1.0);
         const double drumR = 1.0 - p.drumDepth * std::sin (twoPi * p.drumRate * t + 1.0);
-        const double level = attackRise (t, 0.004) * 0.35;
+        const double level = attackRise (t, 0.004) * registrationGain;
         out.left[(size_t) n] = saturate ((lower * drumL + upper * hornL) * level + click, p.drive);
         out.right[(size_t) n] = saturate ((lower * drumR + upper * hornR) * level + click, p.drive);
     }

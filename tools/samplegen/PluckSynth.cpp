@@ -51,11 +51,11 @@ void renderPluck (const ZoneRequest& zone, SynthOutput& out)
         const double cutoff = f0 * p.endRatio * std::pow (p.startRatio / p.endRatio, fall (t, p.filterTau));
         // the falling filter shapes the overtones only: the fundamental stays steady in pitch
         const double overtones = wave - fundamentalAmplitude (p.pulseWidth) * sub;
-        const double filtered = filter.process (0.6 * overtones, cutoff, p.resonance, p.drive)
-                                + (p.subLevel + 0.6 * fundamentalAmplitude (p.pulseWidth)) * sub;
+        const double tone = filter.process (0.6 * overtones, cutoff, p.resonance, p.drive)
+                            + (p.subLevel + 0.6 * fundamentalAmplitude (p.pulseWidth)) * sub;
         // a fast string-like decay over a quieter tail that fades four times slower
         const double body = (1.0 - p.sustain) * decay60 (t, p.t60) + p.sustain * decay60 (t, 4.0 * p.t60);
-        out.left[(size_t) n] = filtered * attackRise (t, p.attack) * body;
+        out.left[(size_t) n] = tone * attackRise (t, p.attack) * body;
     }
 }
 } // namespace samplegen

@@ -14,8 +14,8 @@ struct ReeseTraits
         detuneCents = r.range (7.0, 20.0);
         sideSpread = r.range (0.65, 0.9);
         centreLevel = r.chance (0.5) ? r.range (0.3, 0.6) : 0.0;
-        subLevel = r.range (0.35, 0.7);
-        cutoffRatio = r.range (3.0, 8.0);
+        subLevel = r.range (0.25, 0.5);
+        cutoffRatio = r.range (4.0, 10.0);
         resonance = r.range (0.4, 2.0);
         drive = r.range (1.5, 3.0);
         lfoRate = r.range (0.12, 0.45);
@@ -64,8 +64,9 @@ void renderReese (const ZoneRequest& zone, SynthOutput& out)
         const double lfo = std::sin (twoPi * p.lfoRate * t);
         const double cutoffLeft = f0 * p.cutoffRatio * (1.0 + p.lfoDepth * lfo);
         const double cutoffRight = f0 * p.cutoffRatio * (1.0 - p.lfoDepth * lfo);
-        out.left[(size_t) n] = (filters[0].process (leftSaws, cutoffLeft, p.resonance, p.drive) + low) * level;
-        out.right[(size_t) n] = (filters[1].process (rightSaws, cutoffRight, p.resonance, p.drive) + low) * level;
+        // the grit comes after the filter, where the beating saws drive it hardest
+        out.left[(size_t) n] = (saturate (filters[0].process (leftSaws, cutoffLeft, p.resonance, 1.0), p.drive) + low) * level;
+        out.right[(size_t) n] = (saturate (filters[1].process (rightSaws, cutoffRight, p.resonance, 1.0), p.drive) + low) * level;
     }
 }
 } // namespace samplegen

@@ -16,6 +16,10 @@ void printUsage()
                  "  of the presets named with --preset, into FOLDER. --seconds cuts each file at S\n"
                  "  seconds (quick sets for tests); the default is each category's full length.\n";
 }
+bool isPositiveNumber (const juce::String& text)
+{
+    return text.containsOnly ("0123456789.") && text.getDoubleValue() > 0.0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -33,9 +37,9 @@ int main (int argc, char** argv)
             outFolder = argv[++i];
         else if (arg == "--preset" && hasValue)
             presetIds.add (argv[++i]);
-        else if (arg == "--seconds" && hasValue)
+        else if (arg == "--seconds" && hasValue && isPositiveNumber (argv[i + 1]))
             seconds = juce::String (argv[++i]).getDoubleValue();
-        else if (arg == "--jobs" && hasValue)
+        else if (arg == "--jobs" && hasValue && isPositiveNumber (argv[i + 1]))
             jobs = juce::jmax (1, juce::String (argv[++i]).getIntValue());
         else
         {

@@ -99,7 +99,8 @@ private:
 };
 
 // Four-pole transistor-style low-pass with zero-delay feedback and a saturating input stage.
-// resonance 0..4 (4 is the edge of self-oscillation).
+// resonance 0..4 (4 is the edge of self-oscillation); the input stage starts to round off
+// around 4 / drive, so resonant peaks of full-scale signals stay pronounced.
 class LadderFilter
 {
 public:
@@ -115,8 +116,9 @@ public:
         const double sigma = G3 * beta * s[0] + G2 * beta * s[1] + G * beta * s[2] + beta * s[3];
         const double y4 = (G4 * input + sigma) / (1.0 + resonance * G4);
         // lift the input a little with resonance so the pass band keeps its level
-        double u = (input * (1.0 + 0.5 * resonance) - resonance * y4) * drive;
-        u = std::tanh (u) / drive;
+        const double u0 = input * (1.0 + 0.5 * resonance) - resonance * y4;
+        const double knee = 0.25 * drive;
+        const double u = std::tanh (u0 * knee) / knee;
 
         double x = u;
         for (auto& state : s)
