@@ -20,17 +20,33 @@ namespace
 thread_local bool countingOnThisThread = false;
 thread_local std::int64_t allocationsOnThisThread = 0;
 thread_local std::int64_t freesOnThisThread = 0;
+thread_local morva::test::AllocationObserver observerOnThisThread = nullptr;
+
+void tellObserver (bool isAllocation) noexcept
+{
+    if (observerOnThisThread == nullptr)
+        return;
+    countingOnThisThread = false;
+    observerOnThisThread (isAllocation);
+    countingOnThisThread = true;
+}
 
 inline void noteAllocation() noexcept
 {
     if (countingOnThisThread)
+    {
         ++allocationsOnThisThread;
+        tellObserver (true);
+    }
 }
 
 inline void noteFree (void* pointer) noexcept
 {
     if (countingOnThisThread && pointer != nullptr)
+    {
         ++freesOnThisThread;
+        tellObserver (false);
+    }
 }
 
 void* allocateOrThrow (std::size_t size)
@@ -69,6 +85,8 @@ ScopedAllocationCounting::~ScopedAllocationCounting() noexcept { countingOnThisT
 
 std::int64_t ScopedAllocationCounting::getNumAllocations() const noexcept { return allocationsOnThisThread; }
 std::int64_t ScopedAllocationCounting::getNumFrees() const noexcept { return freesOnThisThread; }
+
+void setAllocationObserver (AllocationObserver observer) noexcept { observerOnThisThread = observer; }
 } // namespace morva::test
 
 #define MORVA_EXPORTED __attribute__ ((visibility ("default")))

@@ -21,4 +21,10 @@ public:
     ScopedAllocationCounting (const ScopedAllocationCounting&) = delete;
     ScopedAllocationCounting& operator= (const ScopedAllocationCounting&) = delete;
 };
+
+// Called on the calling thread for every counted allocation (true) or free (false), from inside
+// the allocation function, so it must not allocate (nothing it does is counted). Lets a test tell
+// where allocations come from. Null for none.
+using AllocationObserver = void (*) (bool isAllocation) noexcept;
+void setAllocationObserver (AllocationObserver observer) noexcept;
 } // namespace morva::test

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/HostSweep.h"
+#include "tests/support/PluginHost.h"
+
+using namespace morva::test;
+
+namespace
+{
+constexpr int blockSizes[] = { 1, 32, 128, 512, 1024, 0 };   // 0: changes from block to block
+constexpr int largestBlock = 1024;
+
+// Block size 1 costs one host call per sample: a shorter run covers it.
+double secondsFor (int blockSize) { return blockSize == 1 ? 0.06 : 0.4; }
+
+class InstrumentSweep : public ::testing::TestWithParam<double>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_FALSE (installPresetZones (1).isEmpty()); }
+};
+} // namespace
+
+// One instance per rate, prepared again for every block size the way a host changes its buffer.
+TEST_P (InstrumentSweep, EverySampleStaysFiniteAndNormalUnderNotesAndAutomation)
+{
+    const auto rate = GetParam();
+    auto plugin = loadPlugin (MORVA_VST3_BUNDLE, rate, largestBlock);
+    ASSERT_NE (plugin, nullptr);
+
+    float peak = 0.0f;
+    for (const int blockSize : blockSizes)
+    {
+        const int maxBlock = blockSize == 0 ? largestBlock : blockSize;
+        plugin->releaseResources();
+        plugin->setRateAndBufferSizeDetails (rate, maxBlock);
+        plugin->prepareToPlay (rate, maxBlock);
+
+        HostSweep sweep (*plugin, true, maxBlock, (juce::int64) rate * 7 + blockSize);
+        runSweep (sweep, rate, blockSize, maxBlock, secondsFor (blockSize));
+        ASSERT_FALSE (sweep.getFirstProblem().has_value()) << *sweep.getFirstProblem();
+        peak = juce::jmax (peak, sweep.getPeak());
+    }
+    // The notes did sound: the sweep is not checking silence.
+    EXPECT_GT (peak, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P (AllRates, InstrumentSweep, ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0),
+                          [] (const auto& info) { return std::to_string ((int) info.param) + "Hz"; });
