@@ -32,7 +32,9 @@ RunResult runGenerator (const juce::StringArray& arguments)
     if (process.start (command))
     {
         result.output = process.readAllProcessOutput();
-        result.exitCode = (int) process.getExitCode();
+        // JUCE reports exit code 0 for a child that has closed its output but not yet exited
+        if (process.waitForProcessToFinish (120000))
+            result.exitCode = (int) process.getExitCode();
     }
     return result;
 }
@@ -145,34 +147,41 @@ std::vector<TableZone> zonesOf (const PresetEntry& entry)
 
 bool isStereoCategory (const juce::String& category) { return category == "Reese" || category == "Organ"; }
 
+struct RenderedSet
+{
+    ScopedTemporaryFolder folder;
+    RunResult run;
+
+    juce::File file (const juce::String& name) const { return folder.getFolder().getChildFile (name); }
+};
+
 class SampleSetTest : public ::testing::Test
 {
 protected:
-    // A short render of every preset, and two full-length renders of one preset per category
-    // with different thread counts: the folders are shared by every test of this file.
-    static void SetUpTestSuite()
+    // The renders are shared by the tests of this file and made on first use, so a test run on
+    // its own renders only what it reads.
+    static const RenderedSet& shortSet() // every preset, cut short
     {
-        shortSet = std::make_unique<ScopedTemporaryFolder>();
-        fullSet = std::make_unique<ScopedTemporaryFolder>();
-        fullSetAgain = std::make_unique<ScopedTemporaryFolder>();
+        return render (shortRender, { "--seconds", juce::String (shortSeconds) });
+    }
 
-        shortRun = runGenerator ({ "--out", shortSet->getFolder().getFullPathName(), "--seconds", juce::String (shortSeconds) });
+    static const RenderedSet& fullSet() // one preset per category at full length
+    {
+        return render (fullRender, samplePresetArguments());
+    }
 
-        juce::StringArray sampleArguments;
-        for (const auto& category : PresetLibrary::getCategories())
-            sampleArguments.addArray ({ "--preset", library().getPresetsInCategory (category).front()->id });
-        auto fullArguments = sampleArguments;
-        fullArguments.addArray ({ "--out", fullSet->getFolder().getFullPathName() });
-        fullRun = runGenerator (fullArguments);
-        sampleArguments.addArray ({ "--out", fullSetAgain->getFolder().getFullPathName(), "--jobs", "2" });
-        fullRunAgain = runGenerator (sampleArguments);
+    static const RenderedSet& fullSetAgain() // the same again, with another thread count
+    {
+        auto arguments = samplePresetArguments();
+        arguments.addArray ({ "--jobs", "3" });
+        return render (fullRenderAgain, arguments);
     }
 
     static void TearDownTestSuite()
     {
-        shortSet.reset();
-        fullSet.reset();
-        fullSetAgain.reset();
+        shortRender.reset();
+        fullRender.reset();
+        fullRenderAgain.reset();
     }
 
     static const PresetLibrary& library()
@@ -190,14 +199,35 @@ protected:
         return zones;
     }
 
-    static inline std::unique_ptr<ScopedTemporaryFolder> shortSet, fullSet, fullSetAgain;
-    static inline RunResult shortRun, fullRun, fullRunAgain;
+private:
+    static juce::StringArray samplePresetArguments()
+    {
+        juce::StringArray arguments;
+        for (const auto& category : PresetLibrary::getCategories())
+            arguments.addArray ({ "--preset", library().getPresetsInCategory (category).front()->id });
+        return arguments;
+    }
+
+    static const RenderedSet& render (std::unique_ptr<RenderedSet>& set, const juce::StringArray& arguments)
+    {
+        if (set == nullptr)
+        {
+            set = std::make_unique<RenderedSet>();
+            auto all = arguments;
+            all.addArray ({ "--out", set->folder.getFolder().getFullPathName() });
+            set->run = runGenerator (all);
+        }
+        return *set;
+    }
+
+    static inline std::unique_ptr<RenderedSet> shortRender, fullRender, fullRenderAgain;
 };
 
 TEST_F (SampleSetTest, EveryZoneFileOfTheTableIsWrittenAndDecodes)
 {
-    ASSERT_EQ (shortRun.exitCode, 0) << shortRun.output;
-    const auto& folder = shortSet->getFolder();
+    const auto& set = shortSet();
+    ASSERT_EQ (set.run.exitCode, 0) << set.run.output;
+    const auto& folder = set.folder.getFolder();
 
     int tableFiles = 0;
     for (const auto* entry : library().getSortedEntries())
@@ -219,19 +249,23 @@ TEST_F (SampleSetTest, EveryZoneFileOfTheTableIsWrittenAndDecodes)
 
 TEST_F (SampleSetTest, TwoRunsWriteIdenticalBytes)
 {
-    ASSERT_EQ (fullRun.exitCode, 0) << fullRun.output;
-    ASSERT_EQ (fullRunAgain.exitCode, 0) << fullRunAgain.output;
+    const auto& first = fullSet();
+    const auto& second = fullSetAgain();
+    ASSERT_EQ (first.run.exitCode, 0) << first.run.output;
+    ASSERT_EQ (second.run.exitCode, 0) << second.run.output;
     for (const auto& zone : sampledZones())
     {
-        const auto first = fullSet->getFolder().getChildFile (zone.fileName);
-        ASSERT_TRUE (first.existsAsFile()) << zone.fileName;
-        EXPECT_TRUE (first.hasIdenticalContentTo (fullSetAgain->getFolder().getChildFile (zone.fileName))) << zone.fileName;
+        ASSERT_TRUE (first.file (zone.fileName).existsAsFile()) << zone.fileName;
+        EXPECT_TRUE (first.file (zone.fileName).hasIdenticalContentTo (second.file (zone.fileName))) << zone.fileName;
     }
 }
 
 TEST_F (SampleSetTest, FullLengthNotesLastAndShortRendersMatchTheirStart)
 {
-    ASSERT_EQ (fullRun.exitCode, 0) << fullRun.output;
+    const auto& fullLength = fullSet();
+    const auto& cutShort = shortSet();
+    ASSERT_EQ (fullLength.run.exitCode, 0) << fullLength.run.output;
+    ASSERT_EQ (cutShort.run.exitCode, 0) << cutShort.run.output;
     // held notes must outlast normal playing; one-shot categories die away on their own
     const std::map<juce::String, double> minimumSeconds = {
         { "Sustain", 4.0 }, { "Reese", 4.0 }, { "Organ", 4.0 }, { "5th", 4.0 }, { "FM", 4.0 },
@@ -239,8 +273,8 @@ TEST_F (SampleSetTest, FullLengthNotesLastAndShortRendersMatchTheirStart)
     };
     for (const auto& zone : sampledZones())
     {
-        const auto full = decode (fullSet->getFolder().getChildFile (zone.fileName));
-        const auto cut = decode (shortSet->getFolder().getChildFile (zone.fileName));
+        const auto full = decode (fullLength.file (zone.fileName));
+        const auto cut = decode (cutShort.file (zone.fileName));
         ASSERT_TRUE (full.decoded && cut.decoded) << zone.fileName;
         EXPECT_GE (full.audio.getNumSamples() / fileRate, minimumSeconds.at (zone.preset->category)) << zone.fileName;
 
@@ -255,14 +289,15 @@ TEST_F (SampleSetTest, FullLengthNotesLastAndShortRendersMatchTheirStart)
 
 TEST_F (SampleSetTest, EveryZoneOfTheTunedCategoriesSoundsAtItsRootNote)
 {
-    ASSERT_EQ (shortRun.exitCode, 0) << shortRun.output;
+    const auto& set = shortSet();
+    ASSERT_EQ (set.run.exitCode, 0) << set.run.output;
     for (const juce::String category : { "Sustain", "Organ", "Pluck", "5th" })
     {
         for (const auto* entry : library().getPresetsInCategory (category))
         {
             for (const auto& zone : zonesOf (*entry))
             {
-                const auto decoded = decode (shortSet->getFolder().getChildFile (zone.fileName));
+                const auto decoded = decode (set.file (zone.fileName));
                 ASSERT_TRUE (decoded.decoded) << zone.fileName;
                 // past the attack, over most of the first second
                 const double measured = lowestStrongPeakHz (spectrumOf (monoMix (decoded.audio), 0.1, 1.0));
@@ -277,13 +312,14 @@ TEST_F (SampleSetTest, EveryZoneOfTheTunedCategoriesSoundsAtItsRootNote)
 
 TEST_F (SampleSetTest, RootZonesAreLoudnessMatchedAndNoFilePeaksAboveMinusOneDb)
 {
-    ASSERT_EQ (shortRun.exitCode, 0) << shortRun.output;
+    const auto& set = shortSet();
+    ASSERT_EQ (set.run.exitCode, 0) << set.run.output;
     std::map<double, juce::String> rootLevels;
     for (const auto* entry : library().getSortedEntries())
     {
         for (const auto& zone : zonesOf (*entry))
         {
-            const auto decoded = decode (shortSet->getFolder().getChildFile (zone.fileName));
+            const auto decoded = decode (set.file (zone.fileName));
             ASSERT_TRUE (decoded.decoded) << zone.fileName;
             const auto peak = decoded.audio.getMagnitude (0, decoded.audio.getNumSamples());
             EXPECT_LT (juce::Decibels::gainToDecibels (peak), -1.0f) << zone.fileName;
@@ -301,12 +337,13 @@ TEST_F (SampleSetTest, RootZonesAreLoudnessMatchedAndNoFilePeaksAboveMinusOneDb)
 
 TEST_F (SampleSetTest, ZoneFilesBeginAndEndInSilenceWithoutOffset)
 {
-    ASSERT_EQ (shortRun.exitCode, 0) << shortRun.output;
+    const auto& set = shortSet();
+    ASSERT_EQ (set.run.exitCode, 0) << set.run.output;
     for (const auto* entry : library().getSortedEntries())
     {
         for (const auto& zone : zonesOf (*entry))
         {
-            const auto decoded = decode (shortSet->getFolder().getChildFile (zone.fileName));
+            const auto decoded = decode (set.file (zone.fileName));
             ASSERT_TRUE (decoded.decoded) << zone.fileName;
             const auto& audio = decoded.audio;
             const int n = audio.getNumSamples();
@@ -331,12 +368,13 @@ TEST_F (SampleSetTest, ZoneFilesBeginAndEndInSilenceWithoutOffset)
 
 TEST_F (SampleSetTest, PresetsOfOneCategoryDifferInTimbre)
 {
-    ASSERT_EQ (shortRun.exitCode, 0) << shortRun.output;
+    const auto& set = shortSet();
+    ASSERT_EQ (set.run.exitCode, 0) << set.run.output;
     // profile of a root zone, in dB: the levels of harmonics 2 to 12 relative to the fundamental,
     // early (attack) and later (body), and the level of each eighth of the first second
-    auto profile = [] (const PresetEntry& entry)
+    auto profile = [&set] (const PresetEntry& entry)
     {
-        const auto audio = decode (shortSet->getFolder().getChildFile (entry.mainFile)).audio;
+        const auto audio = decode (set.file (entry.mainFile)).audio;
         const auto mono = monoMix (audio);
         std::vector<double> levels;
         for (int part = 0; part < 8; ++part)
