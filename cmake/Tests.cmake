@@ -10,7 +10,6 @@ target_include_directories(morva_test_support PUBLIC ${CMAKE_SOURCE_DIR})
 
 # Executables that count heap allocations replace malloc and operator new; they export those
 # symbols so that code in a loaded plug-in bundle is counted too.
-set(morva_allocation_counting_tests "" CACHE INTERNAL "")
 file(GLOB morva_allocation_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*AllocationTests.cpp)
 
 file(GLOB morva_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Tests.cpp)
@@ -18,9 +17,13 @@ foreach(test_source IN LISTS morva_test_sources)
     get_filename_component(test_name ${test_source} NAME_WE)
     add_executable(${test_name} ${test_source})
     target_link_libraries(${test_name} PRIVATE morva_processor morva_dsp morva_test_support)
+    if(TARGET morva_fx)
+        target_link_libraries(${test_name} PRIVATE morva_fx)
+    endif()
     target_compile_definitions(${test_name} PRIVATE
         MORVA_VST3_BUNDLE="${MORVA_VST3_BUNDLE}"
-        MORVA_FX_VST3_BUNDLE="${MORVA_FX_VST3_BUNDLE}")
+        MORVA_FX_VST3_BUNDLE="${MORVA_FX_VST3_BUNDLE}"
+        MORVA_TEST_CORPUS_DIR="${CMAKE_SOURCE_DIR}/tests/corpus")
     if(test_source IN_LIST morva_allocation_tests)
         target_sources(${test_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
         set_target_properties(${test_name} PROPERTIES ENABLE_EXPORTS ON)

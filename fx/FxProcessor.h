@@ -1,0 +1,75 @@
+#pragma once
+
+#include "dsp/SidechainCurveModel.h"
+#include "processor/EffectSlots.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+// MORVA FX's audio processor: the instrument's six reorderable effects and its tempo-synced
+// ducker applied in place to a stereo input, with a master bypass.
+class ZLVMorvaFxAudioProcessor : public juce::AudioProcessor
+{
+public:
+    enum FxType : int
+    {
+        distortion = 0,
+        delay = 1,
+        reverb = 2,
+        erosion = 3,
+        chorus = 4,
+        phaser = 5
+    };
+    static constexpr int numFxTypes = 6;
+
+    ZLVMorvaFxAudioProcessor();
+    ~ZLVMorvaFxAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    // The host sees "masterBypass" as the plug-in's one bypass.
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    juce::AudioProcessorValueTreeState apvts;
+    std::array<std::atomic<int>, numFxTypes> fxOrder;
+    std::array<bool, numFxTypes> fxCardPresent;
+    DelayFx delayFx;
+    ReverbFx reverbFx;
+    DistortionFx distortionFx;
+    ErosionFx erosionFx;
+    ChorusFx chorusFx;
+    PhaserFx phaserFx;
+    SidechainDucker sidechainDucker;
+    float uiScale = 0.6375f;
+    bool uiDarkMode = false;
+    bool sidechainPointsMode = false;
+    std::array<CurvePoint, numSidechainControlPoints> sidechainControlPoints;
+
+private:
+    EffectUnits effectUnits();
+
+    EffectParameterValues effectParameters;
+    std::atomic<float>* masterBypass = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLVMorvaFxAudioProcessor)
+};
