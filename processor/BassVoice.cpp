@@ -49,6 +49,8 @@ BassVoice::BassVoice()
     velocityGain.reset (stepsFor (velocityRampSeconds, sampleRate));
     crossfadeTargetIncrement.reset (stepsFor (zoneCrossfadeSeconds, sampleRate));
     filter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    // A host that renders before preparing must not find the filter without its channel states.
+    filter.prepare ({ sampleRate, 512, 2 });
 }
 
 void BassVoice::prepare (double newSampleRate, int blockSize)

@@ -386,3 +386,16 @@ TEST (BassVoice, StaysSilentWithoutSamples)
         EXPECT_EQ (envelope[0], -1.0f) << "no envelope written either";
     }
 }
+
+TEST (BassVoice, PlaysSafelyWhenRenderedBeforePrepare)
+{
+    const auto zones = fourSineZones();
+    BassVoice voice;
+    voice.setZoneSet (zones.get());
+    voice.noteOn (60, 1.0f, false);
+    juce::AudioBuffer<float> out (2, 256);
+    out.clear();
+    voice.render (out, 0, 256, nullptr);
+    EXPECT_GT (out.getMagnitude (0, 256), 0.0f);
+    EXPECT_LT (out.getMagnitude (0, 256), 1.0f);
+}

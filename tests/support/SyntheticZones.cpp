@@ -27,9 +27,7 @@ SampleZone makeConstantZone (int rootNote, double sampleRate, int numSamples, bo
 {
     SampleZone zone;
     zone.samples.setSize (1, numSamples);
-    zone.samples.clear();
-    for (int i = 0; i < numSamples; ++i)
-        zone.samples.setSample (0, i, 0.5f);
+    juce::FloatVectorOperations::fill (zone.samples.getWritePointer (0), 0.5f, numSamples);
     zone.sampleRate = sampleRate;
     zone.rootNote = rootNote;
     zone.loopStart = 0;
