@@ -16,7 +16,7 @@ struct KnockTraits
         punchTau = r.range (0.05, 0.14);
         bodyLevel = r.range (0.45, 0.7);
         t60 = r.range (1.0, 1.9);
-        drive = r.range (1.5, 4.0);
+        drive = r.range (2.0, 5.0);
         clickLevel = r.range (0.1, 0.3);
         clickMs = r.range (2.0, 7.0);
         clickHz = r.range (1500.0, 5000.0);

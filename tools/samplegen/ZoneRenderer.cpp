@@ -1,47 +1,31 @@
 #include "tools/samplegen/ZoneRenderer.h"
-#include "tools/samplegen/CategorySynths.h"
 #include "tools/samplegen/ZoneMastering.h"
 
 namespace samplegen
 {
 namespace
 {
-using SynthFunction = void (*) (const ZoneRequest&, SynthOutput&);
-
-struct CategoryEntry
-{
-    CategoryVoice voice;
-    SynthFunction synth;
+const CategoryVoice categoryVoices[] = {
+    { "Sustain", 6.0, false, renderSustain },
+    { "Pluck", 3.0, false, renderPluck },
+    { "Acid", 4.5, false, renderAcid },
+    { "Reese", 6.0, true, renderReese },
+    { "Organ", 6.0, true, renderOrgan },
+    { "Knock", 2.5, false, renderKnock },
+    { "FM", 4.5, false, renderFm },
+    { "5th", 5.0, false, renderFifth },
+    { "Reso", 4.5, false, renderReso },
 };
 
-const CategoryEntry categoryEntries[] = {
-    { { "Sustain", 6.0, false }, renderSustain },
-    { { "Pluck", 3.0, false }, renderPluck },
-    { { "Acid", 4.5, false }, renderAcid },
-    { { "Reese", 6.0, true }, renderReese },
-    { { "Organ", 6.0, true }, renderOrgan },
-    { { "Knock", 2.5, false }, renderKnock },
-    { { "FM", 4.5, false }, renderFm },
-    { { "5th", 5.0, false }, renderFifth },
-    { { "Reso", 4.5, false }, renderReso },
-};
-
+// rendered at twice the file rate, so oscillator edges and saturation alias far less
 constexpr int oversampling = 2;
-
-const CategoryEntry* findEntry (const CategoryVoice& voice)
-{
-    for (const auto& entry : categoryEntries)
-        if (&entry.voice == &voice)
-            return &entry;
-    return nullptr;
-}
 } // namespace
 
 const CategoryVoice* findCategoryVoice (const juce::String& category)
 {
-    for (const auto& entry : categoryEntries)
-        if (category == entry.voice.category)
-            return &entry.voice;
+    for (const auto& voice : categoryVoices)
+        if (category == voice.category)
+            return &voice;
     return nullptr;
 }
 
@@ -59,9 +43,6 @@ uint64_t seedForPresetId (const juce::String& presetId)
 
 juce::AudioBuffer<float> renderZone (const CategoryVoice& voice, const juce::String& presetId, int midiNote, double seconds)
 {
-    const auto* entry = findEntry (voice);
-    jassert (entry != nullptr);
-
     const double length = seconds > 0.0 ? juce::jmin (seconds, voice.fullSeconds) : voice.fullSeconds;
     const int fileSamples = juce::jmax (1, (int) std::lround (length * fileSampleRate));
 
@@ -73,7 +54,7 @@ juce::AudioBuffer<float> renderZone (const CategoryVoice& voice, const juce::Str
     request.numSamples = fileSamples * oversampling + 128;
 
     SynthOutput raw;
-    entry->synth (request, raw);
+    voice.synth (request, raw);
 
     std::vector<std::vector<double>> channels;
     channels.push_back (decimateByTwo (raw.left, fileSamples));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/samplegen/CategorySynths.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // Renders one zone of one preset: picks the category's synth, seeds it from the preset id,
@@ -13,6 +15,7 @@ struct CategoryVoice
     const char* category;
     double fullSeconds; // long enough that a held note does not run out in normal playing
     bool stereo;        // categories whose movement lives in the stereo field
+    void (*synth) (const ZoneRequest&, SynthOutput&);
 };
 
 // The voice of a category name, or null for a name the generator does not know.
