@@ -212,4 +212,32 @@ void replaceNonFiniteParameterValues (juce::ValueTree& state, juce::AudioProcess
         child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
     }
 }
+
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+{
+    // "VC2!", the text's length, the text and a zero byte, as copyXmlToBinary writes them.
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const auto claimedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const int length = juce::jmin (sizeInBytes - 8, claimedLength);
+    const auto* text = bytes + 8;
+
+    for (int i = 0; i < length;)
+    {
+        const auto lead = text[i];
+        if (lead == 0)
+            break;   // where JUCE stops reading
+        const int numFollowing = lead < 0x80 ? 0 : (lead & 0xe0) == 0xc0 ? 1 : (lead & 0xf0) == 0xe0 ? 2 : (lead & 0xf8) == 0xf0 ? 3 : -1;
+        if (numFollowing < 0 || i + numFollowing >= length)
+            return nullptr;
+        for (int k = 1; k <= numFollowing; ++k)
+            if ((text[i + k] & 0xc0) != 0x80)
+                return nullptr;
+        i += 1 + numFollowing;
+    }
+
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
 } // namespace StateAttributes
