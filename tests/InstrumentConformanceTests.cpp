@@ -46,3 +46,41 @@ TEST_P (InstrumentSweep, EverySampleStaysFiniteAndNormalUnderNotesAndAutomation)
 
 INSTANTIATE_TEST_SUITE_P (AllRates, InstrumentSweep, ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0),
                           [] (const auto& info) { return std::to_string ((int) info.param) + "Hz"; });
+
+TEST (InstrumentState, ARestoredStateSavesAgainByteForByte)
+{
+    ASSERT_FALSE (installPresetZones (1).isEmpty());
+    auto original = loadPlugin (MORVA_VST3_BUNDLE, 48000.0, 512);
+    auto copy = loadPlugin (MORVA_VST3_BUNDLE, 44100.0, 256);
+    ASSERT_NE (original, nullptr);
+    ASSERT_NE (copy, nullptr);
+
+    juce::Random random (3);
+    randomiseParameters (*original, random);
+    HostSweep sweep (*original, true, 512, 3);
+    runSweep (sweep, 48000.0, 512, 512, 0.1);
+    const auto saved = saveHostState (*original);
+
+    copy->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (saveHostState (*copy), saved);
+    original->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (saveHostState (*original), saved);
+}
+
+// Truncated, bit-flipped and value-poisoned copies of the instrument's own block: each restores
+// without a crash, the notes after it stay finite, and the good block still restores exactly.
+TEST (InstrumentState, DamagedStatesRestoreHarmlessly)
+{
+    ASSERT_FALSE (installPresetZones (1).isEmpty());
+    auto plugin = loadPlugin (MORVA_VST3_BUNDLE, 48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    juce::Random random (5);
+    randomiseParameters (*plugin, random);
+    const auto good = saveHostState (*plugin);
+
+    const auto problem = playDamagedStates (*plugin, true, 300, 5);
+    EXPECT_FALSE (problem.has_value()) << *problem;
+
+    plugin->setStateInformation (good.getData(), (int) good.getSize());
+    EXPECT_EQ (saveHostState (*plugin), good);
+}

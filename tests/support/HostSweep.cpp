@@ -2,6 +2,7 @@
 
 #include "processor/PlatformFolders.h"
 #include "processor/PresetLibrary.h"
+#include "tests/support/StateVariants.h"
 #include "tests/support/SyntheticZones.h"
 
 #include <cmath>
@@ -195,7 +196,7 @@ void HostSweep::processBlock (int numSamples)
     {
         const int start = cuts[segment];
         const int end = segment + 1 < numSegments ? cuts[segment + 1] : numSamples;
-        if (numSegments > 1 || random.nextDouble() * 0.003 * sampleRate < numSamples)
+        if (automationEnabled && (numSegments > 1 || random.nextDouble() * 0.003 * sampleRate < numSamples))
             automate();
         if (end > start)
             processSegment (start, end - start);
@@ -306,5 +307,38 @@ void randomiseParameters (juce::AudioPluginInstance& plugin, juce::Random& rando
         const auto pick = random.nextFloat();
         parameter->setValue (pick < 0.2f ? 0.0f : pick < 0.4f ? 1.0f : random.nextFloat());
     }
+}
+
+juce::MemoryBlock saveHostState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    return state;
+}
+
+std::optional<juce::String> playDamagedStates (juce::AudioPluginInstance& plugin, bool sendNotes, int count, juce::int64 seed)
+{
+    constexpr int blockSize = 256;
+    const auto hostState = saveHostState (plugin);
+    const auto parts = splitHostState (hostState);
+    if (! parts.has_value())
+        return juce::String ("the host state has no wrapper trailer");
+
+    HostSweep sweep (plugin, sendNotes, blockSize, seed);
+    sweep.setAutomationEnabled (false);
+    const auto variants = makeDamagedStates (parts->processorState, count, seed);
+    for (size_t i = 0; i < variants.size(); ++i)
+    {
+        const auto damaged = joinHostState (hostState, variants[i]);
+        plugin.setStateInformation (damaged.getData(), (int) damaged.getSize());
+        for (int block = 0; block < 4; ++block)
+            sweep.processBlock (blockSize);
+        if (sweep.getFirstProblem().has_value())
+            return "variant " + juce::String ((int) i) + " of " + juce::String ((int) variants[i].getSize())
+                   + " bytes: " + *sweep.getFirstProblem() + "\n"
+                   + juce::String::fromUTF8 (static_cast<const char*> (variants[i].getData()) + 8,
+                                             juce::jmax (0, (int) variants[i].getSize() - 8));
+    }
+    return std::nullopt;
 }
 } // namespace morva::test

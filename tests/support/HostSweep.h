@@ -23,6 +23,9 @@ public:
     // Processes one host block of numSamples (at most maxBlockSize).
     void processBlock (int numSamples);
 
+    // Without automation the parameters keep what a restored state gave them.
+    void setAutomationEnabled (bool shouldAutomate) noexcept { automationEnabled = shouldAutomate; }
+
     // Where the first bad output sample came out, or nothing while all were fine.
     const std::optional<juce::String>& getFirstProblem() const noexcept { return firstProblem; }
 
@@ -41,6 +44,7 @@ private:
 
     juce::AudioPluginInstance& plugin;
     const bool sendNotes;
+    bool automationEnabled = true;
     juce::Random random;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer hostMidi, segmentMidi;
@@ -73,4 +77,11 @@ juce::MemoryBlock joinHostState (const juce::MemoryBlock& hostState, const juce:
 
 // Every parameter of the hosted instance set to a random value (some exactly 0 or 1).
 void randomiseParameters (juce::AudioPluginInstance& plugin, juce::Random& random);
+
+juce::MemoryBlock saveHostState (juce::AudioPluginInstance& plugin);
+
+// Restores `count` damaged variants of the plug-in's own state block (the wrapper's trailer kept
+// intact) through the host, playing a few blocks after each. The first variant after which the
+// output went bad, or nothing.
+std::optional<juce::String> playDamagedStates (juce::AudioPluginInstance& plugin, bool sendNotes, int count, juce::int64 seed);
 } // namespace morva::test
