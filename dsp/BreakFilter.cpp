@@ -30,6 +30,7 @@ void BreakFilter::prepare (double newSampleRate, int maxBlockSize)
         f->setCutoffFrequency (holdBelowNyquist (minCutoff, sampleRate));
         f->reset();
     }
+    restCheck.prepare (sampleRate, maxBlockSize);
 
     cutoff.reset (sampleRate, glideSeconds);
     cutoff.setCurrentAndTargetValue (minCutoff);
@@ -47,6 +48,10 @@ void BreakFilter::process (juce::AudioBuffer<float>& buffer) noexcept
     const int numChannels = std::min (buffer.getNumChannels(), 2);
     auto* const* channels = buffer.getArrayOfWritePointers();
 
+    // Silence into filters at rest comes out as silence: then only the glide moves on.
+    const bool idle = isSilent (buffer, numChannels) && restCheck.isAtRest (highPass1, 2)
+                      && restCheck.isAtRest (highPass2, 2);
+
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         // Coefficients are recomputed only while the cutoff glides: the same cutoff gives the same ones.
@@ -57,8 +62,9 @@ void BreakFilter::process (juce::AudioBuffer<float>& buffer) noexcept
             highPass2.setCutoffFrequency (c);
         }
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][i] = highPass2.processSample (ch, highPass1.processSample (ch, channels[ch][i]));
+        if (! idle)
+            for (int ch = 0; ch < numChannels; ++ch)
+                channels[ch][i] = highPass2.processSample (ch, highPass1.processSample (ch, channels[ch][i]));
     }
 
     highPass1.snapToZero();

@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/FilterRest.h"
+
 /** Low cut for breaks: two cascaded high-passes whose cutoff glides from 20 Hz (amount 0)
     to 220 Hz (amount 1) over 25 ms. */
 class BreakFilter
@@ -21,6 +23,7 @@ private:
     using Filter = juce::dsp::StateVariableTPTFilter<float>;
 
     Filter highPass1, highPass2;
+    FilterRestCheck restCheck;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> cutoff;
     double sampleRate = 44100.0;
 

@@ -64,6 +64,7 @@ void SidechainDucker::prepare (double newSampleRate, int maxBlockSize)
 
     setFilterTypes();
     setFilterCutoffs();
+    restCheck.prepare (sampleRate, maxBlockSize);
 
     phase = 0.0;
     beatCounter = 0.0;
@@ -189,6 +190,12 @@ void SidechainDucker::process (juce::AudioBuffer<float>& buffer) noexcept
     // Local copies, which the compiler keeps in registers while the block's samples are written.
     float g = gain, split = bandMix;
 
+    // Silence into band filters at rest comes out as silence whatever the gain: then only the gain
+    // and the display peaks move on.
+    bool idle = isSilent (buffer, numChannels);
+    for (auto* f : { &lowPass1, &lowPass2, &highPass1, &highPass2 })
+        idle = idle && restCheck.isAtRest (*f, 2);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double v = wrapBeat (t);
@@ -202,6 +209,12 @@ void SidechainDucker::process (juce::AudioBuffer<float>& buffer) noexcept
         const float target = 1.0f - (1.0f - shapeValueForBlock (row, curve.data(), v)) * amount;
         g += step * (target - g);
         split += step * (bandTarget - split);
+
+        if (idle)
+        {
+            t += inc;
+            continue;
+        }
 
         for (int ch = 0; ch < splitChannels; ++ch)
         {

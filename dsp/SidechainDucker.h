@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FilterRest.h"
 #include "dsp/SidechainCurveModel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -64,6 +65,7 @@ private:
     float bandMix = 0.0f;
     float bandFrequency = 200.0f;
     Filter lowPass1, lowPass2, highPass1, highPass2;
+    FilterRestCheck restCheck;
     std::array<std::atomic<float>, curveSize> displayPeaks;
     int peakBucket = -1;
     float bucketPeak = 0.0f;

@@ -74,6 +74,7 @@ void StereoWidthFx::prepare (double newSampleRate, int maxBlockSize)
         allpass[i].clear();
     }
 
+    restCheck.prepare (sampleRate, maxBlockSize);
     width.reset (sampleRate, widthRampSeconds);
     width.setCurrentAndTargetValue (1.0f);
 }
@@ -82,6 +83,19 @@ void StereoWidthFx::setWidth (float newWidth)
 {
     if (std::isfinite (newWidth))
         width.setTargetValue (std::clamp (newWidth, 0.0f, 2.0f));
+}
+
+bool StereoWidthFx::isAtRest() noexcept
+{
+    for (const auto& section : allpass)
+        if (! section.isAtRest())
+            return false;
+
+    for (auto* f : { &lowSide1, &lowSide2, &highSide1, &highSide2, &wideA1, &wideA2, &wideB1, &wideB2 })
+        if (! restCheck.isAtRest (*f, 1))
+            return false;
+
+    return true;
 }
 
 void StereoWidthFx::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -95,9 +109,15 @@ void StereoWidthFx::process (juce::AudioBuffer<float>& buffer) noexcept
     // block's samples are written.
     auto sections = allpass;
 
+    // Silence into filters at rest comes out as silence: then only the width ramp moves on.
+    const bool idle = isSilent (buffer, 2) && isAtRest();
+
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         const float w = width.getNextValue();
+        if (idle)
+            continue;
+
         const float side = (left[i] - right[i]) * 0.5f;
         const float mid = (left[i] + right[i]) * 0.5f;
 

@@ -1,5 +1,6 @@
-// The units that skip recomputing what has not changed, against straightforward renderings that
-// recompute every coefficient and every sine each sample: their outputs must match exactly.
+// The units that skip recomputing what has not changed, and filters at rest on silence, against
+// straightforward renderings that recompute every coefficient and every sine and run every filter
+// each sample: their outputs must match exactly.
 
 #include "dsp/BreakFilter.h"
 #include "dsp/ErosionFx.h"
@@ -21,14 +22,23 @@ using Filter = juce::dsp::StateVariableTPTFilter<float>;
 using Linear = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 using FilterType = juce::dsp::StateVariableTPTFilterType;
 
-// A bass tone with noise on top, stereo, different on each side.
+// A bass tone with noise on top, stereo, different on each side, with two stretches of silence
+// long enough for the units' tails to come to rest; the note after the first one starts from rest.
 juce::AudioBuffer<float> bassInput (int numSamples, double sampleRate)
 {
     juce::AudioBuffer<float> buffer (2, numSamples);
     juce::Random random (3);
+    const auto silent = [numSamples] (int i) { return (i >= numSamples / 4 && i < numSamples * 3 / 4) || i >= numSamples * 7 / 8; };
+
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < numSamples; ++i)
         {
+            if (silent (i))
+            {
+                buffer.setSample (ch, i, 0.0f);
+                continue;
+            }
+
             const auto t = i / sampleRate + ch * 0.001;
             const auto tone = std::sin (juce::MathConstants<double>::twoPi * 55.0 * t)
                               + 0.4 * std::sin (juce::MathConstants<double>::twoPi * 330.0 * t);
