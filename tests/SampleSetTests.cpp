@@ -16,6 +16,7 @@ using morva::test::ScopedTemporaryFolder;
 
 constexpr double fileRate = 44100.0;
 constexpr double shortSeconds = 1.2;
+constexpr double tinySeconds = 0.3;
 
 struct RunResult
 {
@@ -165,6 +166,13 @@ protected:
         return render (shortRender, { "--seconds", juce::String (shortSeconds) });
     }
 
+    static const RenderedSet& tinySet() // one preset per category, cut shorter than a second
+    {
+        auto arguments = samplePresetArguments();
+        arguments.addArray ({ "--seconds", juce::String (tinySeconds) });
+        return render (tinyRender, arguments);
+    }
+
     static const RenderedSet& fullSet() // one preset per category at full length
     {
         return render (fullRender, samplePresetArguments());
@@ -180,6 +188,7 @@ protected:
     static void TearDownTestSuite()
     {
         shortRender.reset();
+        tinyRender.reset();
         fullRender.reset();
         fullRenderAgain.reset();
     }
@@ -220,7 +229,7 @@ private:
         return *set;
     }
 
-    static inline std::unique_ptr<RenderedSet> shortRender, fullRender, fullRenderAgain;
+    static inline std::unique_ptr<RenderedSet> shortRender, tinyRender, fullRender, fullRenderAgain;
 };
 
 TEST_F (SampleSetTest, EveryZoneFileOfTheTableIsWrittenAndDecodes)
@@ -263,9 +272,7 @@ TEST_F (SampleSetTest, TwoRunsWriteIdenticalBytes)
 TEST_F (SampleSetTest, FullLengthNotesLastAndShortRendersMatchTheirStart)
 {
     const auto& fullLength = fullSet();
-    const auto& cutShort = shortSet();
     ASSERT_EQ (fullLength.run.exitCode, 0) << fullLength.run.output;
-    ASSERT_EQ (cutShort.run.exitCode, 0) << cutShort.run.output;
     // held notes must outlast normal playing; one-shot categories die away on their own
     const std::map<juce::String, double> minimumSeconds = {
         { "Sustain", 4.0 }, { "Reese", 4.0 }, { "Organ", 4.0 }, { "5th", 4.0 }, { "FM", 4.0 },
@@ -274,16 +281,22 @@ TEST_F (SampleSetTest, FullLengthNotesLastAndShortRendersMatchTheirStart)
     for (const auto& zone : sampledZones())
     {
         const auto full = decode (fullLength.file (zone.fileName));
-        const auto cut = decode (cutShort.file (zone.fileName));
-        ASSERT_TRUE (full.decoded && cut.decoded) << zone.fileName;
+        ASSERT_TRUE (full.decoded) << zone.fileName;
         EXPECT_GE (full.audio.getNumSamples() / fileRate, minimumSeconds.at (zone.preset->category)) << zone.fileName;
 
-        // the short file is the same note until its end fade begins
-        float largestDifference = 0.0f;
-        for (int ch = 0; ch < full.audio.getNumChannels(); ++ch)
-            for (int i = 0; i < (int) fileRate; ++i)
-                largestDifference = juce::jmax (largestDifference, std::abs (full.audio.getSample (ch, i) - cut.audio.getSample (ch, i)));
-        EXPECT_LT (largestDifference, 1.0e-6f) << zone.fileName;
+        // a cut file is the same note at the same level until its end fade begins
+        for (const auto& [set, seconds] : { std::pair { &shortSet(), shortSeconds }, std::pair { &tinySet(), tinySeconds } })
+        {
+            ASSERT_EQ (set->run.exitCode, 0) << set->run.output;
+            const auto cut = decode (set->file (zone.fileName));
+            ASSERT_TRUE (cut.decoded) << zone.fileName;
+            const int compared = (int) ((seconds - 0.05) * fileRate);
+            float largestDifference = 0.0f;
+            for (int ch = 0; ch < full.audio.getNumChannels(); ++ch)
+                for (int i = 0; i < compared; ++i)
+                    largestDifference = juce::jmax (largestDifference, std::abs (full.audio.getSample (ch, i) - cut.audio.getSample (ch, i)));
+            EXPECT_LT (largestDifference, 1.0e-6f) << zone.fileName << " cut at " << seconds << " s";
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -70,8 +71,12 @@ std::vector<ZoneFile> listZoneFiles (const PresetLibrary& library, const juce::S
     {
         for (const auto& id : presetIds)
         {
+            // a preset named twice is rendered once: two writers of one file would collide
             if (const auto* entry = library.findById (id))
-                chosen.push_back (entry);
+            {
+                if (std::find (chosen.begin(), chosen.end(), entry) == chosen.end())
+                    chosen.push_back (entry);
+            }
             else
                 unknownIds.add (id);
         }

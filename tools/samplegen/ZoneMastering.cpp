@@ -58,16 +58,20 @@ void highPass (std::vector<double>& x, double sampleRate)
     }
 }
 
-void applyFades (std::vector<double>& x, int fadeIn, int fadeOut)
+void fadeIn (std::vector<double>& x, int length)
+{
+    length = std::min (length, (int) x.size() / 2);
+    for (int i = 0; i < length; ++i)
+        x[(size_t) i] *= 0.5 - 0.5 * std::cos (0.5 * twoPi * i / length);
+}
+
+// the last sample lands exactly on zero
+void fadeOut (std::vector<double>& x, int length)
 {
     const int n = (int) x.size();
-    fadeIn = std::min (fadeIn, n / 2);
-    fadeOut = std::min (fadeOut, n / 2);
-    for (int i = 0; i < fadeIn; ++i)
-        x[(size_t) i] *= 0.5 - 0.5 * std::cos (0.5 * twoPi * i / fadeIn);
-    // the last sample lands exactly on zero
-    for (int i = 0; i < fadeOut; ++i)
-        x[(size_t) (n - 1 - i)] *= 0.5 - 0.5 * std::cos (0.5 * twoPi * i / fadeOut);
+    length = std::min (length, n / 2);
+    for (int i = 0; i < length; ++i)
+        x[(size_t) (n - 1 - i)] *= 0.5 - 0.5 * std::cos (0.5 * twoPi * i / length);
 }
 
 // Offline peak limiter: the gain each sample needs, held over +-window and then averaged over
@@ -133,7 +137,8 @@ std::vector<double> decimateByTwo (const std::vector<double>& input, int outputL
     return output;
 }
 
-void masterZone (std::vector<std::vector<double>>& channels, double sampleRate, const MasteringTargets& targets)
+void masterZone (std::vector<std::vector<double>>& channels, double sampleRate, const MasteringTargets& targets,
+                 int outputLength)
 {
     if (channels.empty() || channels[0].empty())
         return;
@@ -141,23 +146,23 @@ void masterZone (std::vector<std::vector<double>>& channels, double sampleRate, 
     for (auto& channel : channels)
     {
         highPass (channel, sampleRate);
-        applyFades (channel, (int) std::lround (targets.fadeInSeconds * sampleRate),
-                    (int) std::lround (targets.fadeOutSeconds * sampleRate));
+        fadeIn (channel, (int) std::lround (targets.fadeInSeconds * sampleRate));
     }
 
-    const int n = (int) channels[0].size();
-    const int measured = std::min (n, (int) std::lround (targets.loudnessSeconds * sampleRate));
+    const int measured = std::min ((int) channels[0].size(), (int) std::lround (targets.loudnessSeconds * sampleRate));
     double energy = 0.0;
     for (const auto& channel : channels)
         for (int i = 0; i < measured; ++i)
             energy += channel[(size_t) i] * channel[(size_t) i];
     const double rms = std::sqrt (energy / ((double) measured * (double) channels.size()));
-    if (rms > 0.0)
+    const double gain = rms > 0.0 ? std::pow (10.0, targets.rmsDb / 20.0) / rms : 1.0;
+
+    for (auto& channel : channels)
     {
-        const double gain = std::pow (10.0, targets.rmsDb / 20.0) / rms;
-        for (auto& channel : channels)
-            for (auto& sample : channel)
-                sample *= gain;
+        channel.resize ((size_t) std::min (outputLength, (int) channel.size()));
+        fadeOut (channel, (int) std::lround (targets.fadeOutSeconds * sampleRate));
+        for (auto& sample : channel)
+            sample *= gain;
     }
 
     limitPeaks (channels, std::pow (10.0, targets.ceilingDb / 20.0), (int) std::lround (0.002 * sampleRate));

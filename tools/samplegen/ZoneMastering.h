@@ -19,6 +19,9 @@ struct MasteringTargets
 // sample n is input sample 2n) and holds outputLength samples.
 std::vector<double> decimateByTwo (const std::vector<double>& input, int outputLength);
 
-// Finishes the channels in place (all at sampleRate, all of one length).
-void masterZone (std::vector<std::vector<double>>& channels, double sampleRate, const MasteringTargets& targets);
+// Finishes the channels in place (all at sampleRate, all of one length) and cuts them to
+// outputLength. The level is measured before the cut, so a note cut short keeps the level
+// of the full one as long as the channels hold at least targets.loudnessSeconds.
+void masterZone (std::vector<std::vector<double>>& channels, double sampleRate, const MasteringTargets& targets,
+                 int outputLength);
 } // namespace samplegen

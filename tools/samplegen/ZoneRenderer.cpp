@@ -45,23 +45,26 @@ juce::AudioBuffer<float> renderZone (const CategoryVoice& voice, const juce::Str
 {
     const double length = seconds > 0.0 ? juce::jmin (seconds, voice.fullSeconds) : voice.fullSeconds;
     const int fileSamples = juce::jmax (1, (int) std::lround (length * fileSampleRate));
+    const MasteringTargets targets;
+    // a short cut still renders the stretch the level is measured over
+    const int renderedSamples = juce::jmax (fileSamples, (int) std::lround (targets.loudnessSeconds * fileSampleRate));
 
     ZoneRequest request;
     request.presetSeed = seedForPresetId (presetId);
     request.midiNote = midiNote;
     request.sampleRate = fileSampleRate * oversampling;
     // a little extra so the decimation filter sees the signal past the last output sample
-    request.numSamples = fileSamples * oversampling + 128;
+    request.numSamples = renderedSamples * oversampling + 128;
 
     SynthOutput raw;
     voice.synth (request, raw);
 
     std::vector<std::vector<double>> channels;
-    channels.push_back (decimateByTwo (raw.left, fileSamples));
+    channels.push_back (decimateByTwo (raw.left, renderedSamples));
     if (voice.stereo && ! raw.right.empty())
-        channels.push_back (decimateByTwo (raw.right, fileSamples));
+        channels.push_back (decimateByTwo (raw.right, renderedSamples));
 
-    masterZone (channels, fileSampleRate, MasteringTargets {});
+    masterZone (channels, fileSampleRate, targets, fileSamples);
 
     juce::AudioBuffer<float> buffer ((int) channels.size(), fileSamples);
     for (int ch = 0; ch < (int) channels.size(); ++ch)

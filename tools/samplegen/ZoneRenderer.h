@@ -24,7 +24,7 @@ const CategoryVoice* findCategoryVoice (const juce::String& category);
 // Seeds every random choice of a preset; the same id always gives the same sound.
 uint64_t seedForPresetId (const juce::String& presetId);
 
-// seconds <= 0 renders the category's full length; a shorter length renders the same note,
-// cut there with the usual end fade.
+// seconds <= 0 renders the category's full length; a shorter length renders the same note at
+// the same level, cut there with the usual end fade.
 juce::AudioBuffer<float> renderZone (const CategoryVoice& voice, const juce::String& presetId, int midiNote, double seconds);
 } // namespace samplegen
