@@ -253,3 +253,107 @@ INSTANTIATE_TEST_SUITE_P (
                        AllocationCase { MORVA_FX_VST3_BUNDLE, false, 48000.0, 512 },
                        AllocationCase { MORVA_FX_VST3_BUNDLE, false, 96000.0, 0 },
                        AllocationCase { MORVA_FX_VST3_BUNDLE, false, 44100.0, 1 }));
+
+namespace
+{
+// The same state with another preset named in the instrument's own block.
+juce::MemoryBlock withPreset (const juce::MemoryBlock& hostState, const juce::String& presetId)
+{
+    const auto parts = splitHostState (hostState);
+    if (! parts.has_value())
+        return {};
+    auto xml = juce::AudioProcessor::getXmlFromBinary (parts->processorState.getData(), (int) parts->processorState.getSize());
+    if (xml == nullptr)
+        return {};
+    xml->setAttribute ("presetId", presetId);
+    juce::MemoryBlock own;
+    juce::AudioProcessor::copyXmlToBinary (*xml, own);
+    return joinHostState (hostState, own);
+}
+
+class HostStateRestore : public ::testing::TestWithParam<bool>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ (installPresetZones (2).size(), 2); }
+};
+} // namespace
+
+// States restored on the message thread while another thread plays: the output stays finite and
+// the processing thread still never allocates or frees, so the zone sets a restore replaces are
+// freed elsewhere.
+TEST_P (HostStateRestore, RestoringWhileBlocksRunKeepsTheProcessingThreadClean)
+{
+    const bool isInstrument = GetParam();
+    constexpr int blockSize = 256;
+    auto plugin = loadPlugin (isInstrument ? MORVA_VST3_BUNDLE : MORVA_FX_VST3_BUNDLE, 48000.0, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    juce::Random random (9);
+    std::vector<juce::MemoryBlock> states { saveHostState (*plugin) };
+    randomiseParameters (*plugin, random);
+    states.push_back (saveHostState (*plugin));
+    if (isInstrument)
+    {
+        const auto ids = installPresetZones (2);
+        states[0] = withPreset (states[0], ids[0]);
+        states[1] = withPreset (states[1], ids[1]);
+        ASSERT_FALSE (states[0].isEmpty() || states[1].isEmpty());
+    }
+
+    HostSweep sweep (*plugin, isInstrument, blockSize, 9);
+    runSweep (sweep, 48000.0, blockSize, blockSize, 0.05);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocksPlayed { 0 };
+    CallReport report;
+    juce::int64 numCalls = 0;
+    std::thread processing ([&]
+    {
+        // A thread's first call allocates the bundle's thread-local block (glibc's dynamic TLS,
+        // reached from the wrapper's process): once per thread, before the counting starts.
+        for (int block = 0; block < 4; ++block)
+            sweep.processBlock (blockSize);
+        const auto callsBefore = sweep.getNumProcessCalls();
+        {
+            ScopedCallRecording recording;
+            while (! stop.load())
+            {
+                sweep.processBlock (blockSize);
+                blocksPlayed.fetch_add (1);
+            }
+        }
+        numCalls = sweep.getNumProcessCalls() - callsBefore;
+        report = reportRecordedCalls();
+    });
+
+    for (int restore = 0; restore < 40; ++restore)
+    {
+        const auto& state = states[(size_t) restore % 2];
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        // Let some blocks run on each state before the next restore.
+        for (const auto target = blocksPlayed.load() + 3; blocksPlayed.load() < target;)
+            std::this_thread::yield();
+    }
+    stop = true;
+    processing.join();
+
+    ASSERT_FALSE (sweep.getFirstProblem().has_value()) << *sweep.getFirstProblem();
+    if (isInstrument)
+    {
+        EXPECT_GT (sweep.getPeak(), 0.01f);
+        // The restores reached the processor: the last one named the second preset.
+        const auto parts = splitHostState (saveHostState (*plugin));
+        ASSERT_TRUE (parts.has_value());
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (parts->processorState.getData(), (int) parts->processorState.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("presetId"), installPresetZones (2)[1]);
+    }
+    const auto stacks = report.pluginStacks.joinIntoString ("\n");
+    EXPECT_EQ (report.allocations[(int) Origin::pluginCode], 0) << stacks;
+    EXPECT_EQ (report.frees[(int) Origin::pluginCode], 0) << stacks;
+    EXPECT_EQ (report.allocations[(int) Origin::host] + report.frees[(int) Origin::host], 0);
+    EXPECT_EQ (report.allocations[(int) Origin::wrapperBusCopy], numCalls * plugin->getBusCount (true));
+}
+
+INSTANTIATE_TEST_SUITE_P (BothPlugins, HostStateRestore, ::testing::Values (true, false),
+                          [] (const auto& info) { return info.param ? "Instrument" : "Effect"; });
