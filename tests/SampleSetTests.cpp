@@ -434,12 +434,24 @@ TEST_F (SampleSetTest, PresetsOfOneCategoryDifferInTimbre)
     }
 }
 
-TEST (SampleSetGenerator, UnknownPresetIdFailsAndWritesNothing)
+TEST (SampleSetGenerator, InvalidCommandLinesFailAndWriteNothing)
 {
     ScopedTemporaryFolder folder;
-    const auto result = runGenerator ({ "--out", folder.getFolder().getFullPathName(), "--preset", "ps_00000000" });
-    EXPECT_NE (result.exitCode, 0);
-    EXPECT_TRUE (result.output.contains ("ps_00000000")) << result.output;
-    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+    const auto out = folder.getFolder().getFullPathName();
+    const std::vector<std::pair<juce::StringArray, juce::String>> cases = {
+        { { "--out", out, "--preset", "ps_00000000" }, "ps_00000000" }, // names the unknown id
+        { { "--out", out, "--preset", "ps_edb789b1", "--seconds", "short" }, "usage" },
+        { { "--out", out, "--preset", "ps_edb789b1", "--seconds", "-1" }, "usage" },
+        { { "--preset", "ps_edb789b1" }, "usage" },
+        { { "--out", out, "--colour", "red" }, "usage" },
+    };
+    for (const auto& [arguments, message] : cases)
+    {
+        const auto result = runGenerator (arguments);
+        EXPECT_NE (result.exitCode, 0) << arguments.joinIntoString (" ");
+        EXPECT_TRUE (result.output.contains (message)) << result.output;
+        EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0)
+            << arguments.joinIntoString (" ");
+    }
 }
 } // namespace

@@ -20,42 +20,45 @@ void addZone (std::vector<ZoneFile>& files, const PresetEntry& entry, const juce
         files.push_back ({ entry.id, entry.category, fileName, rootNote });
 }
 
-bool writeFlac (const juce::File& target, const juce::AudioBuffer<float>& audio, juce::String& error)
+bool encodeFlac (const juce::File& file, const juce::AudioBuffer<float>& audio, juce::String& error)
 {
-    // written beside the target and moved over it, so a file is either complete or absent
-    const auto partial = target.getSiblingFile (target.getFileName() + ".partial");
-    partial.deleteFile();
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
     {
-        auto stream = partial.createOutputStream();
-        if (stream == nullptr)
-        {
-            error = "cannot write " + partial.getFullPathName();
-            return false;
-        }
-
-        juce::FlacAudioFormat flac;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            flac.createWriterFor (stream.get(), fileSampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 5));
-        if (writer == nullptr)
-        {
-            error = "no FLAC writer for " + target.getFileName();
-            return false;
-        }
-        stream.release(); // the writer owns the stream now
-
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-        {
-            error = "writing failed: " + target.getFileName();
-            return false;
-        }
-    }
-
-    if (! partial.moveFileTo (target))
-    {
-        error = "cannot replace " + target.getFullPathName();
+        error = "cannot write " + file.getFullPathName();
         return false;
     }
-    return true;
+
+    juce::FlacAudioFormat flac;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        flac.createWriterFor (stream.get(), fileSampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 5));
+    if (writer == nullptr)
+    {
+        error = "no FLAC writer for " + file.getFileName();
+        return false;
+    }
+    stream.release(); // the writer owns the stream now
+
+    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+    {
+        error = "writing failed: " + file.getFileName();
+        return false;
+    }
+    return true; // the writer completes the file as it goes
+}
+
+// Written beside the target and moved over it, so a zone file is either complete or absent.
+bool writeFlac (const juce::File& target, const juce::AudioBuffer<float>& audio, juce::String& error)
+{
+    const auto partial = target.getSiblingFile (target.getFileName() + ".partial");
+    partial.deleteFile(); // a file stream appends: start from nothing so every run writes the same bytes
+    if (encodeFlac (partial, audio, error) && partial.moveFileTo (target))
+        return true;
+
+    if (error.isEmpty())
+        error = "cannot replace " + target.getFullPathName();
+    partial.deleteFile();
+    return false;
 }
 } // namespace
 
