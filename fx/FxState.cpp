@@ -36,7 +36,7 @@ void ZLVMorvaFxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZLVMorvaFxAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = StateAttributes::readStateXml (data, sizeInBytes);
     if (xml == nullptr)
         return;
 
