@@ -12,7 +12,7 @@ constexpr int largestBlock = 1024;
 
 // Block size 1 costs one host call per sample: a shorter run covers it. The longer runs pass
 // through noise, a sine sweep, an impulse and silence at least once each.
-double secondsFor (int blockSize) { return blockSize == 1 ? 0.08 : 0.65; }
+double secondsFor (int blockSize) { return blockSize == 1 ? 0.25 : 1.5; }
 
 class FxSweep : public ::testing::TestWithParam<double>
 {

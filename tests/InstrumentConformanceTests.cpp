@@ -11,7 +11,7 @@ constexpr int blockSizes[] = { 1, 32, 128, 512, 1024, 0 };   // 0: changes from 
 constexpr int largestBlock = 1024;
 
 // Block size 1 costs one host call per sample: a shorter run covers it.
-double secondsFor (int blockSize) { return blockSize == 1 ? 0.06 : 0.4; }
+double secondsFor (int blockSize) { return blockSize == 1 ? 0.25 : 1.5; }
 
 class InstrumentSweep : public ::testing::TestWithParam<double>
 {
