@@ -21,6 +21,8 @@ set(morva_presets_stamp "${MORVA_PRESETS_BUILD_DIR}/.rendered")
 
 add_custom_command(
     OUTPUT ${morva_presets_stamp}
+    # from an empty folder, so a file the table no longer names does not linger
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${MORVA_PRESETS_BUILD_DIR}
     COMMAND morva_samplegen --out ${MORVA_PRESETS_BUILD_DIR}
     COMMAND ${CMAKE_COMMAND} -E touch ${morva_presets_stamp}
     DEPENDS morva_samplegen
