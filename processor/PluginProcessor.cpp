@@ -40,6 +40,7 @@ const juce::String ZLVSubforgeAudioProcessor::getName() const { return "MORVA"; 
 void ZLVSubforgeAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     voice.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    prepareEffectChain (sampleRate, maximumExpectedSamplesPerBlock);
     // A set still waiting for the audio thread is taken over here; the voice moves to the zone
     // nearest its note in the live set.
     adoptPendingZoneSet();

@@ -3,8 +3,18 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "dsp/BreakFilter.h"
+#include "dsp/ChorusFx.h"
+#include "dsp/DelayFx.h"
+#include "dsp/DistortionFx.h"
+#include "dsp/ErosionFx.h"
+#include "dsp/PhaserFx.h"
+#include "dsp/ReverbFx.h"
 #include "dsp/SidechainCurveModel.h"
+#include "dsp/SidechainDucker.h"
+#include "dsp/StereoWidthFx.h"
 #include "processor/BassVoice.h"
+#include "processor/EffectSlots.h"
 #include "processor/FavoritesStore.h"
 #include "processor/PresetLibrary.h"
 #include "processor/ZoneSetHandOver.h"
@@ -80,6 +90,15 @@ public:
     std::array<bool, numFxTypes> fxCardPresent;
     ZoneSetHandOver zoneSet;   // the loaded preset's zones; newest() is the message thread's view
     BassVoice voice;
+    DelayFx delayFx;
+    ReverbFx reverbFx;
+    SidechainDucker sidechainDucker;   // its custom curve is the audible ducking curve
+    DistortionFx distortionFx;
+    BreakFilter breakFilter;
+    StereoWidthFx stereoWidthFx;
+    ErosionFx erosionFx;
+    ChorusFx chorusFx;
+    PhaserFx phaserFx;
     std::vector<float> voiceEnvelopeBuffer;
     PresetLibrary presetLibrary;
     FavoritesStore favorites;
@@ -110,6 +129,30 @@ private:
     // The host's MIDI merged with the on-screen keyboard's notes; reserved in prepareToPlay so the
     // merge never allocates on the audio thread (the host's own buffer is not ours to grow).
     juce::MidiBuffer mergedMidi;
+
+    // The effect chain (EffectChain.cpp): block processing runs it between the voice and the
+    // meters; envelope is the voice's amplitude envelope for the erosion unit, or null.
+    void prepareEffectChain (double sampleRate, int maximumBlockSize);
+    void runEffectChain (juce::AudioBuffer<float>& buffer, int numSamples, const float* envelope);
+    EffectUnits effectUnits() noexcept;
+
+    // The raw values the chain reads every block, looked up once: the tree's string map is not
+    // walked on the audio thread.
+    struct StageParameterValues
+    {
+        explicit StageParameterValues (juce::AudioProcessorValueTreeState&);
+        std::atomic<float>* stereoWidth;
+        std::atomic<float>* breakAmount;
+    };
+    EffectParameterValues effectParameters { apvts };
+    StageParameterValues stageParameters { apvts };
+
+    // State restore (PluginState.cpp): the saved preset, or an old state's sample path.
+    void restorePresetFromState (const juce::String& presetId, const juce::String& legacySamplePath);
+
+    // A saved preset id that did not load here (presets missing, an id this build lacks). The
+    // next save writes it back until a preset loads, so a project does not lose its choice.
+    juce::String unavailablePresetId;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLVSubforgeAudioProcessor)
 };

@@ -26,6 +26,7 @@ bool ZLVSubforgeAudioProcessor::loadPreset (const juce::String& presetId, bool r
 
     zoneSet.publish (std::move (newSet));
     currentPresetId = presetId;
+    unavailablePresetId.clear();   // the preset that sounds now is the one a save keeps
 
     if (resetParameters)
         resetAllParametersToDefaults();

@@ -79,9 +79,7 @@ void ZLVSubforgeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     if (renderPosition < numSamples)
         voice.render (buffer, renderPosition, numSamples - renderPosition, envelope);
 
-    // The effect chain runs here: the effect units read their parameters and the play head, the six
-    // slots run in fxOrder (the erosion unit takes `envelope`, which may be null), then the stereo
-    // width, the ducker and the break filter. Until it is wired, the voice goes straight out.
+    runEffectChain (buffer, numSamples, envelope);
 
     const auto numChannels = buffer.getNumChannels();
     const auto peakLeft = numChannels > 0 ? buffer.getMagnitude (0, 0, numSamples) : 0.0f;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "processor/ParameterLayout.h"
+#include "processor/PlatformFolders.h"
+#include "processor/PresetLibrary.h"
 #include "tests/support/PluginHost.h"
+#include "tests/support/ZoneFiles.h"
 
 TEST (InstrumentHost, BundlePublishesTheInstrumentAndItsParametersInOrder)
 {
@@ -40,4 +43,92 @@ TEST (InstrumentHost, ProcessesABlockOfSilenceAndRestoresItsState)
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_FLOAT_EQ (restored->getParameters()[11]->getValue(), 0.25f);
+}
+
+namespace
+{
+// The instrument's own state block inside what a VST3 host stores: JUCE's host keeps the
+// component's state as base64 text, and the component writes the processor's block first.
+std::unique_ptr<juce::XmlElement> instrumentStateInside (const juce::MemoryBlock& hostState)
+{
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (hostXml == nullptr || hostXml->getChildByName ("IComponent") == nullptr)
+        return nullptr;
+    juce::MemoryBlock component;
+    if (! component.fromBase64Encoding (hostXml->getChildByName ("IComponent")->getAllSubText()))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+}
+
+float peakOfANote (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    float peak = 0.0f;
+    for (int block = 0; block < 8; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+        plugin.processBlock (buffer, midi);
+        peak = juce::jmax (peak, buffer.getMagnitude (0, 256));
+    }
+    return peak;
+}
+} // namespace
+
+TEST (InstrumentHost, StateOfOneInstanceRestoresEveryParameterAndThePresetInAnother)
+{
+    const auto presetsFolder = PlatformFolders::getPresetsFolderCandidates().getFirst();
+    const auto vendorFolder = presetsFolder.getParentDirectory().getParentDirectory();
+    const PresetLibrary library;
+    const auto* firstPreset = library.getSortedEntries().front();
+    const auto installFirstPreset = [&] {
+        ASSERT_TRUE (presetsFolder.createDirectory());
+        for (const auto& file : { firstPreset->c4File, firstPreset->mainFile, firstPreset->c6File, firstPreset->c7File })
+            if (file.isNotEmpty())
+                ASSERT_TRUE (morva::test::writeFlacZone (presetsFolder.getChildFile (file), 1, 24000, 48000.0, 0.25f));
+    };
+
+    installFirstPreset();
+    auto saved = morva::test::loadPlugin (MORVA_VST3_BUNDLE, 48000.0, 256);
+    ASSERT_NE (saved, nullptr);
+    // Every parameter off its default, at a value the instrument holds exactly (its own parameter
+    // snaps to the row's steps; the host's view of it does not).
+    const auto& rows = instrumentParameterRows();
+    const auto numOwnParameters = (int) rows.size();
+    std::vector<float> setValues;
+    for (int i = 0; i < numOwnParameters; ++i)
+    {
+        auto parameter = createParameter (rows[(size_t) i]);
+        if (parameter->isBoolean())
+            parameter->setValue (1.0f - parameter->getDefaultValue());
+        else
+            parameter->setValue (std::abs (parameter->getDefaultValue() - 0.8f) > 0.3f ? 0.8f : 0.1f + 0.05f * (float) (i % 5));
+        setValues.push_back (parameter->getValue());
+        saved->getParameters()[i]->setValueNotifyingHost (setValues.back());
+    }
+    juce::MemoryBlock state;
+    saved->getStateInformation (state);
+
+    // The second instance starts where no preset can load, then gets the files back.
+    vendorFolder.deleteRecursively();
+    auto restored = morva::test::loadPlugin (MORVA_VST3_BUNDLE, 48000.0, 256);
+    ASSERT_NE (restored, nullptr);
+    installFirstPreset();
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int i = 0; i < numOwnParameters; ++i)
+        EXPECT_NEAR (restored->getParameters()[i]->getValue(), setValues[(size_t) i], 1.0e-6f) << rows[(size_t) i].name;
+
+    juce::MemoryBlock restoredState;
+    restored->getStateInformation (restoredState);
+    const auto restoredXml = instrumentStateInside (restoredState);
+    ASSERT_NE (restoredXml, nullptr);
+    EXPECT_EQ (restoredXml->getStringAttribute ("presetId"), firstPreset->id);
+
+    // The restored preset sounds: with every parameter back at its default, a note plays the zone.
+    for (auto* parameter : restored->getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    EXPECT_GT (peakOfANote (*restored), 0.1f);
+    vendorFolder.deleteRecursively();
 }

@@ -1,0 +1,19 @@
+# libFuzzer targets, built only with -DMORVA_BUILD_FUZZERS=ON in a build folder of their own
+# configured with clang (see README.md, "Fuzzing the state restore").
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "MORVA_BUILD_FUZZERS needs clang and libFuzzer: configure with "
+                        "-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
+endif()
+
+set(morva_fuzz_sanitizers address,undefined)
+
+# The project's own code gets the coverage feedback and the sanitizers; JUCE is left as it is.
+foreach(target IN ITEMS morva_dsp morva_processor)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,${morva_fuzz_sanitizers} -fno-omit-frame-pointer)
+endforeach()
+
+add_executable(StateFuzzer ${CMAKE_SOURCE_DIR}/tests/fuzz/StateFuzzer.cpp)
+target_include_directories(StateFuzzer PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(StateFuzzer PRIVATE morva_processor morva_dsp morva_juce)
+target_compile_options(StateFuzzer PRIVATE -fsanitize=fuzzer,${morva_fuzz_sanitizers} -fno-omit-frame-pointer)
+target_link_options(StateFuzzer PRIVATE -fsanitize=fuzzer,${morva_fuzz_sanitizers})
