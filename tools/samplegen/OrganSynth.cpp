@@ -93,7 +93,9 @@ void renderOrgan (const ZoneRequest& zone, SynthOutput& out)
             (drawbarHarmonics[i] <= 2 ? lower : upper) += s;
         }
         if (p.percussionHarmonic > 0)
-            upper += p.percussionLevel * fall (t, p.percussionTau) * std::sin (twoPi * p.percussionHarmonic * f0 * t);
+            // percussion sounds on the same tonewheel as that harmonic's drawbar, so in phase with it
+            upper += p.percussionLevel * fall (t, p.percussionTau)
+                     * std::sin (twoPi * (p.percussionHarmonic * f0 * t + p.phases[p.percussionHarmonic - 1]));
 
         // key click: a few milliseconds of band-passed noise as the contacts close
         double click = 0.0;
