@@ -364,10 +364,14 @@ TEST (ZoneSetHandOver, AudioThreadNeverSeesATornSetWhileSetsArePublishedInALoop)
         }
 
         last = set.get();
+        const auto adoptedBefore = adoptions.load();
         handOver.publish (std::move (set));
 
-        if (n % 8 == 0)
-            std::this_thread::yield();
+        // Now and then wait for the audio thread to take the set just published, so adoptions
+        // interleave with publishing however the two threads are scheduled.
+        if (n % 100 == 0)
+            while (adoptions.load() == adoptedBefore)
+                std::this_thread::yield();
     }
 
     loading = false;
@@ -377,7 +381,7 @@ TEST (ZoneSetHandOver, AudioThreadNeverSeesATornSetWhileSetsArePublishedInALoop)
     handOver.freeReleasedSets();
 
     EXPECT_EQ (tornSets.load(), 0);
-    EXPECT_GT (adoptions.load(), 0);
+    EXPECT_GE (adoptions.load(), numPublished / 100);
     EXPECT_EQ (&handOver.audioSet(), last);
     EXPECT_EQ (handOver.getNumAllocatedSets(), 1) << "every replaced set is freed";
 }
