@@ -71,7 +71,6 @@ std::unique_ptr<BasslineZoneSet> makeBassZoneSet()
         zone.sampleRate = 44100.0;
         zone.samples.setSize (2, 4 * 44100);
         fillBassSignal (zone.samples, zone.sampleRate, 0);
-        zone.loopEnd = zone.samples.getNumSamples();
     }
     return set;
 }

@@ -112,8 +112,12 @@ void DelayFx::process (juce::AudioBuffer<float>& buffer) noexcept
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         const auto t = delayTime.getNextValue();
-        lineLeft.setDelay (t);
-        lineRight.setDelay (t);
+        // Set only while the time glides: the same delay gives the same read position.
+        if (t != lineLeft.getDelay())
+        {
+            lineLeft.setDelay (t);
+            lineRight.setDelay (t);
+        }
 
         const auto xL = left[i];
         const auto xR = right != nullptr ? right[i] : xL;

@@ -1,8 +1,9 @@
-// The units that skip recomputing what has not changed, and filters at rest on silence, against
+// The units that skip recomputing or re-setting what has not changed, and filters at rest on silence, against
 // straightforward renderings that recompute every coefficient and every sine and run every filter
 // each sample: their outputs must match exactly.
 
 #include "dsp/BreakFilter.h"
+#include "dsp/DelayFx.h"
 #include "dsp/ErosionFx.h"
 #include "dsp/NyquistGuard.h"
 #include "dsp/PhaserFx.h"
@@ -121,6 +122,68 @@ struct BreakReference
     Filter highPass1, highPass2;
     Linear cutoff;
     double sampleRate = 44100.0;
+};
+
+//==============================================================================
+// The delay, with the lines' delay set every sample.
+struct DelayReference
+{
+    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+
+    void prepare (double rate, int maxBlock)
+    {
+        const juce::dsp::ProcessSpec spec { rate, (juce::uint32) maxBlock, 1 };
+        for (auto* line : { &lineLeft, &lineRight })
+        {
+            line->setMaximumDelayInSamples ((int) (rate * DelayFx::maxDelaySeconds));
+            line->prepare (spec);
+        }
+        for (auto* f : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
+            f->prepare (spec);
+        lowCutLeft.setType (FilterType::highpass);
+        lowCutRight.setType (FilterType::highpass);
+        highCutLeft.setType (FilterType::lowpass);
+        highCutRight.setType (FilterType::lowpass);
+        lowCut.reset (rate, 0.020);
+        lowCut.setCurrentAndTargetValue (holdBelowNyquist (350.0f, rate));
+        highCut.reset (rate, 0.020);
+        highCut.setCurrentAndTargetValue (holdBelowNyquist (20000.0f, rate));
+        feedback.reset (rate, 0.030);
+        feedback.setCurrentAndTargetValue (0.32f);
+        delayTime.reset (rate, 0.050);
+        delayTime.setCurrentAndTargetValue ((float) (rate * 0.25));
+    }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto t = delayTime.getNextValue();
+            lineLeft.setDelay (t);
+            lineRight.setDelay (t);
+            const auto xL = buffer.getSample (0, i), xR = buffer.getSample (1, i);
+            const auto dL = lineLeft.popSample (0), dR = lineRight.popSample (0);
+
+            const auto fb = feedback.getNextValue();
+            const auto lc = lowCut.getNextValue(), hc = highCut.getNextValue();
+            lowCutLeft.setCutoffFrequency (lc);
+            lowCutRight.setCutoffFrequency (lc);
+            highCutLeft.setCutoffFrequency (hc);
+            highCutRight.setCutoffFrequency (hc);
+
+            const auto fL = highCutLeft.processSample (0, lowCutLeft.processSample (0, xL));
+            const auto fR = highCutRight.processSample (0, lowCutRight.processSample (0, xR));
+            lineLeft.pushSample (0, fb * dL + fL);
+            lineRight.pushSample (0, fb * dR + fR);
+            buffer.setSample (0, i, (1.0f - mix) * xL + mix * dL);
+            buffer.setSample (1, i, (1.0f - mix) * xR + mix * dR);
+        }
+    }
+
+    Line lineLeft, lineRight;
+    Filter lowCutLeft, lowCutRight, highCutLeft, highCutRight;
+    juce::SmoothedValue<float> lowCut, highCut, feedback, delayTime;
+    float mix = 0.0f;
 };
 
 //==============================================================================
@@ -422,6 +485,27 @@ TEST (StageReference, BreakFilterMatchesPerSampleCoefficientsThroughGlides)
             const auto amount = amounts[(block / 9) % 8];
             u.setAmount (amount);
             r.setAmount (amount);
+        });
+    }
+}
+
+TEST (StageReference, DelayMatchesTheDelaySetEverySampleThroughTimeChanges)
+{
+    for (const auto rate : sampleRates)
+    {
+        DelayFx unit;
+        DelayReference reference;
+        unit.prepare (rate, 512);
+        reference.prepare (rate, 512);
+
+        // The time glides from division to division and holds in between.
+        const int divisions[] = { 3, 5, 2, 6 };
+        expectSameOutput<DelayFx, DelayReference> (unit, reference, rate, [&] (int block, auto& u, auto& r)
+        {
+            const auto division = divisions[(block / 40) % 4];
+            u.setTime (120.0, division);
+            r.delayTime.setTargetValue ((float) (60.0 / 120.0 * DelayFx::divisionToBeats (division) * rate));
+            u.setMix (0.5f), r.mix = 0.5f;
         });
     }
 }
