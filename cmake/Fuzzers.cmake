@@ -7,10 +7,12 @@ endif()
 
 set(morva_fuzz_sanitizers address,undefined)
 
-# The project's own code gets the coverage feedback and the sanitizers; JUCE is left as it is.
+# The project's own code gets the coverage feedback; JUCE, which parses the block, gets the
+# sanitizers too, so that a read past a string's end inside JUCE is caught where it happens.
 foreach(target IN ITEMS morva_dsp morva_processor)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,${morva_fuzz_sanitizers} -fno-omit-frame-pointer)
 endforeach()
+target_compile_options(morva_juce PRIVATE -fsanitize=${morva_fuzz_sanitizers} -fno-omit-frame-pointer)
 
 add_executable(StateFuzzer ${CMAKE_SOURCE_DIR}/tests/fuzz/StateFuzzer.cpp)
 target_include_directories(StateFuzzer PRIVATE ${CMAKE_SOURCE_DIR})

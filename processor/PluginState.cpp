@@ -76,9 +76,6 @@ void ZLVSubforgeAudioProcessor::getStateInformation (juce::MemoryBlock& destData
 
 void ZLVSubforgeAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
-        return;
-
     const auto xml = StateAttributes::readStateXml (data, sizeInBytes);
     if (xml == nullptr)
         return;
