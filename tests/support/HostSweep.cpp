@@ -130,6 +130,8 @@ void HostSweep::addNotes (int numSamples)
             hostMidi.addEvent (juce::MidiMessage::noteOn (channel, lastNote, (juce::uint8) 0), position);
             break;
         case 3:
+            // JUCE's VST3 hosting turns controllers (and pitch bend) into the parameter changes
+            // the plug-in maps them to and drops the rest; sent anyway, as a host's MIDI would be.
             hostMidi.addEvent (juce::MidiMessage::controllerEvent (channel, random.nextBool() ? 120 : 123, 0), position);
             break;
         case 4:
