@@ -2,8 +2,6 @@
 
 #include "processor/ParamIDs.h"
 
-#include <limits>
-
 namespace
 {
 constexpr float meterDecayPerBlock = 0.9f;
@@ -40,9 +38,10 @@ void ZLVSubforgeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         std::fill_n (envelope, numSamples, 0.0f);
     }
 
+    // Every host event, also those placed before the block's start (they count at sample 0).
     mergedMidi.clear();
-    // From the lowest position on: events before the block's start still count (at sample 0).
-    mergedMidi.addEvents (midi, std::numeric_limits<int>::min(), -1, 0);
+    for (const auto metadata : midi)
+        mergedMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
     keyboardState.processNextMidiBuffer (mergedMidi, 0, numSamples, true);
 
     int renderPosition = 0;
