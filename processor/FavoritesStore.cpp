@@ -10,6 +10,17 @@ const char* const favoriteTag = "Favorite";
 const char* const idAttribute = "id";
 } // namespace
 
+namespace
+{
+// JUCE gives up on the whole path when another process creates one of its parent folders at the
+// same moment (mkdir answers "exists"); each further try gets at least one level further.
+void createFolder (const juce::File& folder)
+{
+    for (int attempt = 0; attempt < 32 && ! folder.isDirectory(); ++attempt)
+        folder.createDirectory();
+}
+} // namespace
+
 FavoritesStore::FavoritesStore() { reload(); }
 
 void FavoritesStore::reload()
@@ -32,7 +43,7 @@ bool FavoritesStore::toggle (const juce::String& id)
     if (id.isEmpty())
         return false;
 
-    getFile().getParentDirectory().createDirectory();
+    createFolder (getFile().getParentDirectory());
 
     const ScopedFileLock lock (getLockFile());
 
@@ -92,6 +103,6 @@ void FavoritesStore::save (const juce::StringArray& list)
         root.createNewChildElement (favoriteTag)->setAttribute (idAttribute, id);
 
     const auto file = getFile();
-    file.getParentDirectory().createDirectory();
+    createFolder (file.getParentDirectory());
     root.writeTo (file, {});
 }
