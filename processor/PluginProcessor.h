@@ -126,6 +126,16 @@ private:
     void startHeldNote (int note, float velocity);
     void releaseHeldNote (int note);
 
+    // The raw values the voice reads, looked up once like the chain's.
+    struct VoiceParameterValues
+    {
+        explicit VoiceParameterValues (juce::AudioProcessorValueTreeState&);
+        std::atomic<float> *ampAttack, *ampDecay, *ampDecayCurve, *ampSustain, *ampRelease, *outputGain,
+            *portamentoMs, *glideAlways, *legatoEnabled, *octaveShift, *filterCutoff, *filterResonance;
+        // The cutoff knob's range: the high shelf follows where the knob stands.
+        juce::NormalisableRange<float> cutoffRange;
+    };
+
     // The host's MIDI merged with the on-screen keyboard's notes; reserved in prepareToPlay so the
     // merge never allocates on the audio thread (the host's own buffer is not ours to grow).
     juce::MidiBuffer mergedMidi;
@@ -146,6 +156,7 @@ private:
     };
     EffectParameterValues effectParameters { apvts };
     StageParameterValues stageParameters { apvts };
+    VoiceParameterValues voiceParameters { apvts };
 
     // State restore (PluginState.cpp): the saved preset, or an old state's sample path.
     void restorePresetFromState (const juce::String& presetId, const juce::String& legacySamplePath);

@@ -8,9 +8,6 @@ constexpr float meterDecayPerBlock = 0.9f;
 constexpr int allSoundOffController = 120;
 constexpr int allNotesOffController = 123;
 
-// The cutoff knob's own range, used to tie the high shelf to where the knob stands.
-const juce::NormalisableRange<float> cutoffKnobRange { 20.0f, 20000.0f, 1.0f, 0.3f };
-
 void holdPeak (std::atomic<float>& heldLevel, float peak)
 {
     const auto held = heldLevel.load (std::memory_order_relaxed);
@@ -87,27 +84,44 @@ void ZLVSubforgeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     holdPeak (outputLevelRight, peakRight);
 }
 
+ZLVSubforgeAudioProcessor::VoiceParameterValues::VoiceParameterValues (juce::AudioProcessorValueTreeState& apvts)
+    : ampAttack (apvts.getRawParameterValue (ParamIDs::ampAttack)),
+      ampDecay (apvts.getRawParameterValue (ParamIDs::ampDecay)),
+      ampDecayCurve (apvts.getRawParameterValue (ParamIDs::ampDecayCurve)),
+      ampSustain (apvts.getRawParameterValue (ParamIDs::ampSustain)),
+      ampRelease (apvts.getRawParameterValue (ParamIDs::ampRelease)),
+      outputGain (apvts.getRawParameterValue (ParamIDs::outputGain)),
+      portamentoMs (apvts.getRawParameterValue (ParamIDs::portamentoMs)),
+      glideAlways (apvts.getRawParameterValue (ParamIDs::glideAlways)),
+      legatoEnabled (apvts.getRawParameterValue (ParamIDs::legatoEnabled)),
+      octaveShift (apvts.getRawParameterValue (ParamIDs::octaveShift)),
+      filterCutoff (apvts.getRawParameterValue (ParamIDs::filterCutoff)),
+      filterResonance (apvts.getRawParameterValue (ParamIDs::filterResonance)),
+      cutoffRange (apvts.getParameterRange (ParamIDs::filterCutoff))
+{
+}
+
 void ZLVSubforgeAudioProcessor::updateVoiceParameters()
 {
-    const auto raw = [this] (const juce::String& id) { return apvts.getRawParameterValue (id)->load(); };
+    const auto raw = [] (const std::atomic<float>* value) { return value->load (std::memory_order_relaxed); };
+    const auto& p = voiceParameters;
 
-    const auto cutoff = raw (ParamIDs::filterCutoff);
-    const auto normalisedCutoff = cutoffKnobRange.convertTo0to1 (cutoff);
+    const auto cutoff = raw (p.filterCutoff);
+    const auto normalisedCutoff = p.cutoffRange.convertTo0to1 (cutoff);
 
-    voice.setAmpEnvelope (raw (ParamIDs::ampAttack), raw (ParamIDs::ampDecay),
-                          juce::jlimit (0.0f, 1.0f, raw (ParamIDs::ampSustain)), raw (ParamIDs::ampRelease),
-                          juce::jlimit (-1.0f, 1.0f, raw (ParamIDs::ampDecayCurve)));
-    voice.setLevel (juce::jlimit (0.0f, 1.5f, raw (ParamIDs::outputGain)));
-    voice.setGlideTime (juce::jmax (raw (ParamIDs::portamentoMs), 0.0f));
-    voice.setGlideAlways (raw (ParamIDs::glideAlways) > 0.5f);
-    voice.setOctave (juce::jlimit (-1, 1, juce::roundToInt (raw (ParamIDs::octaveShift))));
-    voice.setFilter (cutoff, raw (ParamIDs::filterResonance));
+    voice.setAmpEnvelope (raw (p.ampAttack), raw (p.ampDecay), juce::jlimit (0.0f, 1.0f, raw (p.ampSustain)),
+                          raw (p.ampRelease), juce::jlimit (-1.0f, 1.0f, raw (p.ampDecayCurve)));
+    voice.setLevel (juce::jlimit (0.0f, 1.5f, raw (p.outputGain)));
+    voice.setGlideTime (juce::jmax (raw (p.portamentoMs), 0.0f));
+    voice.setGlideAlways (raw (p.glideAlways) > 0.5f);
+    voice.setOctave (juce::jlimit (-1, 1, juce::roundToInt (raw (p.octaveShift))));
+    voice.setFilter (cutoff, raw (p.filterResonance));
     voice.setHighShelfGain (juce::jmax (4.0f * normalisedCutoff, 0.0f));
 }
 
 void ZLVSubforgeAudioProcessor::startHeldNote (int note, float velocity)
 {
-    const bool legato = apvts.getRawParameterValue (ParamIDs::legatoEnabled)->load() > 0.5f && ! heldNotes.empty();
+    const bool legato = voiceParameters.legatoEnabled->load (std::memory_order_relaxed) > 0.5f && ! heldNotes.empty();
 
     // The stack never grows past its reserve on the audio thread: the oldest note gives way.
     if ((int) heldNotes.size() >= maxHeldNotes)
