@@ -4,6 +4,8 @@
 #include "processor/PlatformFolders.h"
 #include "processor/PresetLibrary.h"
 #include "tests/support/PluginHost.h"
+#include "tests/support/SampleGenerator.h"
+#include "tests/support/SyntheticZones.h"
 #include "tests/support/ZoneFiles.h"
 
 TEST (InstrumentHost, BundlePublishesTheInstrumentAndItsParametersInOrder)
@@ -131,4 +133,50 @@ TEST (InstrumentHost, StateOfOneInstanceRestoresEveryParameterAndThePresetInAnot
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
     EXPECT_GT (peakOfANote (*restored), 0.1f);
     vendorFolder.deleteRecursively();
+}
+
+TEST (InstrumentHost, NotesPlayAtTheirPitchFromTheRenderedSampleSet)
+{
+    // The start-up preset ("1deepsub", a Sustain bass with all four zones), rendered short.
+    const auto presetsFolder = PlatformFolders::getPresetsFolderCandidates().getFirst();
+    ASSERT_TRUE (presetsFolder.createDirectory());
+    const auto run = morva::test::runSampleGenerator ({ "--out", presetsFolder.getFullPathName(), "--preset",
+                                                        "ps_edb789b1", "--seconds", "1.5" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        constexpr int blockSize = 512;
+        auto plugin = morva::test::loadPlugin (MORVA_VST3_BUNDLE, rate, blockSize);
+        ASSERT_NE (plugin, nullptr);
+
+        // One note in each zone's range, both ends of the keyboard's bass register included.
+        for (const int note : { 41, 48, 55, 60, 67, 72, 79, 84 })
+        {
+            SCOPED_TRACE (juce::String (note) + " at " + juce::String (rate));
+            const int length = (int) (0.6 * rate);
+            juce::AudioBuffer<float> output (2, length);
+            juce::AudioBuffer<float> block (2, blockSize);
+            for (int start = 0; start < length; start += blockSize)
+            {
+                juce::MidiBuffer midi;
+                if (start == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.9f), 0);
+                plugin->processBlock (block, midi);
+                output.copyFrom (0, start, block, 0, 0, juce::jmin (blockSize, length - start));
+            }
+            // Let the note end before the next one starts.
+            juce::MidiBuffer off, none;
+            off.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            for (int b = 0; b < 40; ++b)
+                plugin->processBlock (block, b == 0 ? off : none);
+
+            // Measured after the attack, over a steady stretch.
+            const int from = (int) (0.2 * rate);
+            const auto measured = morva::test::measureFrequency (output.getReadPointer (0, from), length - from, rate);
+            EXPECT_LT (std::abs (morva::test::centsBetween (measured, morva::test::noteFrequency (note))), 5.0)
+                << measured << " Hz";
+        }
+    }
+    presetsFolder.getParentDirectory().getParentDirectory().deleteRecursively();
 }

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "processor/PresetLibrary.h"
+#include "tests/support/SampleGenerator.h"
 #include "tests/support/TestFolders.h"
 
 #include <map>
@@ -17,28 +18,6 @@ using morva::test::ScopedTemporaryFolder;
 constexpr double fileRate = 44100.0;
 constexpr double shortSeconds = 1.2;
 constexpr double tinySeconds = 0.3;
-
-struct RunResult
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-RunResult runGenerator (const juce::StringArray& arguments)
-{
-    juce::StringArray command { MORVA_SAMPLEGEN_EXE };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    RunResult result;
-    if (process.start (command))
-    {
-        result.output = process.readAllProcessOutput();
-        // JUCE reports exit code 0 for a child that has closed its output but not yet exited
-        if (process.waitForProcessToFinish (120000))
-            result.exitCode = (int) process.getExitCode();
-    }
-    return result;
-}
 
 struct DecodedZone
 {
@@ -151,7 +130,7 @@ bool isStereoCategory (const juce::String& category) { return category == "Reese
 struct RenderedSet
 {
     ScopedTemporaryFolder folder;
-    RunResult run;
+    morva::test::GeneratorRun run;
 
     juce::File file (const juce::String& name) const { return folder.getFolder().getChildFile (name); }
 };
@@ -224,7 +203,7 @@ private:
             set = std::make_unique<RenderedSet>();
             auto all = arguments;
             all.addArray ({ "--out", set->folder.getFolder().getFullPathName() });
-            set->run = runGenerator (all);
+            set->run = morva::test::runSampleGenerator (all);
         }
         return *set;
     }
@@ -447,7 +426,7 @@ TEST (SampleSetGenerator, InvalidCommandLinesFailAndWriteNothing)
     };
     for (const auto& [arguments, message] : cases)
     {
-        const auto result = runGenerator (arguments);
+        const auto result = morva::test::runSampleGenerator (arguments);
         EXPECT_NE (result.exitCode, 0) << arguments.joinIntoString (" ");
         EXPECT_TRUE (result.output.contains (message)) << result.output;
         EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0)
