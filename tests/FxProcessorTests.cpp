@@ -2,6 +2,7 @@
 
 #include "fx/FxParameterLayout.h"
 #include "fx/FxProcessor.h"
+#include "processor/DarkMode.h"
 #include "processor/ParamIDs.h"
 #include "processor/PluginProcessor.h"
 
@@ -202,8 +203,11 @@ TEST (FxState, RoundTripRestoresParametersAndUiState)
     juce::MemoryBlock saved;
     source.getStateInformation (saved);
 
+    // The effect's editor applies its own theme: a restore leaves the process-wide flag alone.
+    darkModeEnabled = false;
     ZLVMorvaFxAudioProcessor restored;
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_FALSE (darkModeEnabled.load());
     for (auto* parameter : source.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
