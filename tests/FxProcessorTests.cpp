@@ -254,3 +254,29 @@ TEST (FxState, MissingOrUnusableScaleAndThemeKeepTheCurrentValues)
     effect.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_FLOAT_EQ (effect.uiScale, 0.95625f);
 }
+
+TEST_F (FxFixture, BypassedBlocksPauseTheDelaysEchoesWhichResumeWhereTheyStood)
+{
+    setParameter (processor.apvts, ParamIDs::delayMix, 0.5f);
+    setParameter (processor.apvts, ParamIDs::delayLowCutHz, 20.0f);
+    const int echoAfter = 12000; // 1/8 at 120 bpm and 48 kHz
+    const int bypassedBlocks = 10;
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    int echoAt = -1;
+    for (int b = 0; b < (echoAfter / blockSize) + bypassedBlocks + 4 && echoAt < 0; ++b)
+    {
+        block.clear();
+        if (b == 0)
+            for (int channel = 0; channel < 2; ++channel)
+                block.setSample (channel, 0, 1.0f);
+        const bool bypassed = b >= 2 && b < 2 + bypassedBlocks;
+        setParameter (processor.apvts, FxParamIDs::masterBypass, bypassed ? 1.0f : 0.0f);
+        processor.processBlock (block, midi);
+        for (int i = 0; i < blockSize && echoAt < 0 && b > 0; ++i)
+            if (std::abs (block.getSample (0, i)) > 0.05f)
+                echoAt = b * blockSize + i;
+    }
+    EXPECT_NEAR (echoAt, echoAfter + bypassedBlocks * blockSize, 2);
+}
