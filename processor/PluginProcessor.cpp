@@ -2,10 +2,10 @@
 
 #include "processor/ParamIDs.h"
 #include "processor/ParameterLayout.h"
+#include "processor/StateAttributes.h"
 
 namespace
 {
-constexpr std::array<int, ZLVSubforgeAudioProcessor::numFxTypes> defaultFxOrder { 3, 0, 1, 2, 4, 5 };
 constexpr std::array<bool, ZLVSubforgeAudioProcessor::numFxTypes> defaultCardPresent { true, true, true, true, false, false };
 constexpr int heldNoteCapacity = ZLVSubforgeAudioProcessor::maxHeldNotes;
 // Room for about 2000 short MIDI events per block (each takes a time stamp, a size and its bytes).
@@ -18,7 +18,7 @@ ZLVSubforgeAudioProcessor::ZLVSubforgeAudioProcessor()
       fxCardPresent (defaultCardPresent)
 {
     for (size_t slot = 0; slot < fxOrder.size(); ++slot)
-        fxOrder[slot].store (defaultFxOrder[slot], std::memory_order_relaxed);
+        fxOrder[slot].store (StateAttributes::defaultFxOrder[slot], std::memory_order_relaxed);
 
     formatManager.registerBasicFormats();
     sidechainControlPoints = makeDefaultSidechainPoints (128);
