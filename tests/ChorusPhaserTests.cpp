@@ -1,5 +1,6 @@
 #include "dsp/ChorusFx.h"
 #include "dsp/PhaserFx.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,19 +8,11 @@
 #include <complex>
 #include <vector>
 
+using morva::test::noiseBuffer;
+
 namespace
 {
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
-
-    juce::AudioBuffer<float> randomBuffer (int channels, int samples, int seed)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, samples);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < samples; ++i)
-                buffer.setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
-        return buffer;
-    }
 
     juce::AudioBuffer<float> sineBuffer (int samples, double hz, double rate, int startSample = 0)
     {
@@ -47,7 +40,7 @@ namespace
         constexpr double rate = 44100.0;
         constexpr int fadeLength = 1323;   // floor(0.03 * 44100)
         constexpr int length = fadeLength + 200;
-        const auto dry = randomBuffer (2, length, 3);
+        const auto dry = noiseBuffer (2, length, 1.0f, 3);
 
         for (const auto fadingIn : { false, true })
         {
@@ -81,7 +74,7 @@ namespace
             // Switched off and faded out, later blocks pass unchanged.
             if (! fadingIn)
             {
-                auto later = randomBuffer (2, 256, 9);
+                auto later = noiseBuffer (2, 256, 1.0f, 9);
                 const auto laterDry = later;
                 switched.process (later);
                 for (int ch = 0; ch < 2; ++ch)
@@ -102,7 +95,7 @@ namespace
 
         for (int block = 0; block < 40; ++block)
         {
-            auto both = randomBuffer (2, 512, block);
+            auto both = noiseBuffer (2, 512, 1.0f, block);
             juce::AudioBuffer<float> single (1, 512);
             single.copyFrom (0, 0, both, 0, 0, 512);
             const auto dry = single;
@@ -133,7 +126,7 @@ namespace
                 configure (unit, block);
                 unit.setEnabled (block % 50 < 45);
 
-                auto buffer = randomBuffer (2, 512, block);
+                auto buffer = noiseBuffer (2, 512, 1.0f, block);
                 if (block % 7 == 0)
                     for (int ch = 0; ch < 2; ++ch)
                         juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.0f, 512);

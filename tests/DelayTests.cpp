@@ -1,9 +1,12 @@
 #include "dsp/DelayFx.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+
+using morva::test::noiseBuffer;
 
 namespace
 {
@@ -27,16 +30,6 @@ namespace
         juce::AudioBuffer<float> silence (channels, settleSamples);
         silence.clear();
         render (fx, silence);
-    }
-
-    juce::AudioBuffer<float> noiseBuffer (int channels, int samples, float amplitude, int seed = 1)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, samples);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < samples; ++i)
-                buffer.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
-        return buffer;
     }
 
     float peak (const juce::AudioBuffer<float>& buffer, int channel, int start, int count)

@@ -1,32 +1,18 @@
 #include "dsp/DistortionFx.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using morva::test::constantBuffer;
+using morva::test::noiseBuffer;
 
 namespace
 {
     constexpr double rate = 48000.0;
     constexpr int crossfadeSamples = 480;   // 10 ms at 48 kHz
     constexpr int fadeSamples = 1440;       // 30 ms at 48 kHz
-
-    juce::AudioBuffer<float> constantBuffer (int channels, int samples, float value)
-    {
-        juce::AudioBuffer<float> buffer (channels, samples);
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), value, samples);
-        return buffer;
-    }
-
-    juce::AudioBuffer<float> noiseBuffer (int channels, int samples, float amplitude, int seed = 1)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, samples);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < samples; ++i)
-                buffer.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
-        return buffer;
-    }
 
     // Two cycles of a 100 Hz tone per 960 samples; each block continues the phase.
     juce::AudioBuffer<float> toneBlock (int channels, int samples, int offset)

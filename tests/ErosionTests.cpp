@@ -1,4 +1,5 @@
 #include "dsp/ErosionFx.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,26 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
+using morva::test::constantBuffer;
+using morva::test::noiseBuffer;
+
 namespace
 {
-    juce::AudioBuffer<float> constantBuffer (int channels, int samples, float value)
-    {
-        juce::AudioBuffer<float> buffer (channels, samples);
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), value, samples);
-        return buffer;
-    }
-
-    juce::AudioBuffer<float> randomBuffer (int channels, int samples, int seed, float scale = 1.0f)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, samples);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < samples; ++i)
-                buffer.setSample (ch, i, scale * (2.0f * random.nextFloat() - 1.0f));
-        return buffer;
-    }
-
     // The noise a unit added on one channel: its output minus the dry input.
     std::vector<float> addedNoise (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& dry, int channel)
     {
@@ -170,7 +156,7 @@ TEST (Erosion, AddsNothingWithoutAnEnvelopeOrASecondChannel)
 
         for (int block = 0; block < 8; ++block)
         {
-            const auto dry = randomBuffer (c.channels, 512, block, c.inputScale);
+            const auto dry = noiseBuffer (c.channels, 512, c.inputScale, block);
             auto buffer = dry;
             fx.process (buffer, 512);
             for (int ch = 0; ch < c.channels; ++ch)
@@ -244,7 +230,7 @@ TEST (Erosion, SwitchingFadesTheNoiseOverFortyMs)
                 ASSERT_EQ (faded.getSample (0, i), 0.0f) << i;
 
             // Faded out, the unit no longer touches the signal.
-            const auto dry = randomBuffer (2, 512, 7);
+            const auto dry = noiseBuffer (2, 512, 1.0f, 7);
             auto buffer = dry;
             switched.fx.process (buffer, switched.ones.data(), 512);
             for (int i = 0; i < 512; ++i)
@@ -326,7 +312,7 @@ TEST (Erosion, OutputStaysFiniteAtEveryRateWithExtremeSettings)
                 fx.setWidth ((block / 5) % 2 == 0 ? 1.0f : 0.0f);
                 fx.setEnabled (block % 40 < 35);
 
-                auto buffer = randomBuffer (2, 512, block);
+                auto buffer = noiseBuffer (2, 512, 1.0f, block);
                 fx.process (buffer, loudEnvelope.data(), 512);
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < 512; ++i)

@@ -1,8 +1,11 @@
 #include "dsp/ReverbFx.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using morva::test::noiseBuffer;
 
 namespace
 {
@@ -26,16 +29,6 @@ namespace
         juce::AudioBuffer<float> silence (channels, settleSamples);
         silence.clear();
         render (unit, silence);
-    }
-
-    juce::AudioBuffer<float> noiseBuffer (int channels, int samples, float amplitude, int seed = 1)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, samples);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < samples; ++i)
-                buffer.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
-        return buffer;
     }
 
     void expectNearBuffers (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, float tolerance, const char* what)

@@ -1,22 +1,17 @@
 #include "dsp/SidechainDucker.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+using morva::test::constantBuffer;
+
 namespace
 {
     constexpr double rate = 48000.0;
     constexpr int samplesPerBeat = 24000;   // 120 bpm at 48 kHz
-
-    juce::AudioBuffer<float> constantBuffer (int channels, int samples, float value)
-    {
-        juce::AudioBuffer<float> buffer (channels, samples);
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), value, samples);
-        return buffer;
-    }
 
     juce::AudioBuffer<float> sineBuffer (int channels, int samples, double hz, double sampleRate = rate)
     {
