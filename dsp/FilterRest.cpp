@@ -29,10 +29,14 @@ bool isSilent (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
 {
     for (int ch = 0; ch < std::min (numChannels, buffer.getNumChannels()); ++ch)
     {
+        // Without an early exit per sample the compiler runs the test over several samples at once.
         const auto* data = buffer.getReadPointer (ch);
+        bool sound = false;
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (data[i] != 0.0f)
-                return false;
+            sound |= data[i] != 0.0f;
+
+        if (sound)
+            return false;
     }
 
     return true;

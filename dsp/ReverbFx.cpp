@@ -162,8 +162,12 @@ void ReverbFx::processChunk (juce::AudioBuffer<float>& buffer, int start, int le
         const auto fR = highCutRight.processSample (0, lowCutRight.processSample (0, inR));
 
         const auto p = preDelay.getNextValue();
-        preDelayLeft.setDelay (p);
-        preDelayRight.setDelay (p);
+        // Set only while the pre-delay glides: the same delay gives the same read position.
+        if (p != preDelayLeft.getDelay())
+        {
+            preDelayLeft.setDelay (p);
+            preDelayRight.setDelay (p);
+        }
 
         // Write before read, so a pre-delay of 0 passes the signal straight through.
         preDelayLeft.pushSample (0, fL);

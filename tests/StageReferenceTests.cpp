@@ -7,6 +7,7 @@
 #include "dsp/ErosionFx.h"
 #include "dsp/NyquistGuard.h"
 #include "dsp/PhaserFx.h"
+#include "dsp/ReverbFx.h"
 #include "dsp/SidechainDucker.h"
 #include "dsp/StereoWidthFx.h"
 
@@ -183,6 +184,99 @@ struct DelayReference
     Line lineLeft, lineRight;
     Filter lowCutLeft, lowCutRight, highCutLeft, highCutRight;
     juce::SmoothedValue<float> lowCut, highCut, feedback, delayTime;
+    float mix = 0.0f;
+};
+
+//==============================================================================
+// The plate reverb at its default room, with the pre-delay set every sample.
+struct ReverbReference
+{
+    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+
+    void prepare (double rate, int maxBlock)
+    {
+        const juce::dsp::ProcessSpec mono { rate, (juce::uint32) maxBlock, 1 };
+        core.prepare ({ rate, (juce::uint32) maxBlock, 2 });
+        juce::dsp::Reverb::Parameters room;
+        room.roomSize = 0.45f;
+        room.damping = 0.25f;
+        room.wetLevel = 1.0f;
+        room.dryLevel = 0.0f;
+        room.width = 0.65f;
+        core.setParameters (room);
+        core.reset();
+
+        for (auto* f : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
+            f->prepare (mono);
+        lowCutLeft.setType (FilterType::highpass);
+        lowCutRight.setType (FilterType::highpass);
+        highCutLeft.setType (FilterType::lowpass);
+        highCutRight.setType (FilterType::lowpass);
+        lowCut.reset (rate, 0.020);
+        lowCut.setCurrentAndTargetValue (holdBelowNyquist (300.0f, rate));
+        highCut.reset (rate, 0.020);
+        highCut.setCurrentAndTargetValue (holdBelowNyquist (20000.0f, rate));
+
+        for (auto* line : { &preDelayLeft, &preDelayRight })
+        {
+            line->setMaximumDelayInSamples (32 + (int) (rate * ReverbFx::maxPreDelayMs / 1000.0));
+            line->prepare (mono);
+        }
+        preDelay.reset (rate, 0.020);
+        preDelay.setCurrentAndTargetValue (0.0f);
+        width.reset (rate, 0.020);
+        width.setCurrentAndTargetValue (1.0f);
+        sampleRate = rate;
+    }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        juce::AudioBuffer<float> dry;
+        dry.makeCopyOf (buffer);
+        const auto n = buffer.getNumSamples();
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto lc = lowCut.getNextValue(), hc = highCut.getNextValue();
+            lowCutLeft.setCutoffFrequency (lc);
+            lowCutRight.setCutoffFrequency (lc);
+            highCutLeft.setCutoffFrequency (hc);
+            highCutRight.setCutoffFrequency (hc);
+            const auto fL = highCutLeft.processSample (0, lowCutLeft.processSample (0, buffer.getSample (0, i)));
+            const auto fR = highCutRight.processSample (0, lowCutRight.processSample (0, buffer.getSample (1, i)));
+
+            const auto p = preDelay.getNextValue();
+            preDelayLeft.setDelay (p);
+            preDelayRight.setDelay (p);
+            preDelayLeft.pushSample (0, fL);
+            preDelayRight.pushSample (0, fR);
+            buffer.setSample (0, i, preDelayLeft.popSample (0));
+            buffer.setSample (1, i, preDelayRight.popSample (0));
+        }
+
+        juce::dsp::AudioBlock<float> block (buffer);
+        core.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto w = width.getNextValue();
+            const auto l = buffer.getSample (0, i), r = buffer.getSample (1, i);
+            const auto mid = (l + r) * 0.5f, side = (l - r) * 0.5f * w;
+            const auto k = 1.0f - 0.12f * std::max (w - 1.0f, 0.0f);
+            buffer.setSample (0, i, (mid + side) * k);
+            buffer.setSample (1, i, (mid - side) * k);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (ch, i, (1.0f - mix) * dry.getSample (ch, i) + mix * buffer.getSample (ch, i));
+    }
+
+    juce::dsp::Reverb core;
+    Filter lowCutLeft, lowCutRight, highCutLeft, highCutRight;
+    juce::SmoothedValue<float> lowCut, highCut, preDelay, width;
+    Line preDelayLeft, preDelayRight;
+    double sampleRate = 44100.0;
     float mix = 0.0f;
 };
 
@@ -505,6 +599,27 @@ TEST (StageReference, DelayMatchesTheDelaySetEverySampleThroughTimeChanges)
             const auto division = divisions[(block / 40) % 4];
             u.setTime (120.0, division);
             r.delayTime.setTargetValue ((float) (60.0 / 120.0 * DelayFx::divisionToBeats (division) * rate));
+            u.setMix (0.5f), r.mix = 0.5f;
+        });
+    }
+}
+
+TEST (StageReference, ReverbMatchesThePreDelaySetEverySampleThroughPreDelayChanges)
+{
+    for (const auto rate : sampleRates)
+    {
+        ReverbFx unit;
+        ReverbReference reference;
+        unit.prepare (rate, 512);
+        reference.prepare (rate, 512);
+
+        // The pre-delay glides between settings and holds in between.
+        const float preDelays[] = { 0.0f, 35.0f, 200.0f, 12.5f };
+        expectSameOutput<ReverbFx, ReverbReference> (unit, reference, rate, [&] (int block, auto& u, auto& r)
+        {
+            const auto ms = preDelays[(block / 40) % 4];
+            u.setPreDelay (ms);
+            r.preDelay.setTargetValue ((float) (ms * 0.001 * rate));
             u.setMix (0.5f), r.mix = 0.5f;
         });
     }
