@@ -1,14 +1,10 @@
 #include "fx/FxProcessor.h"
 
-#include "processor/PluginProcessor.h"
 #include "processor/StateAttributes.h"
 
 #include <cmath>
 
-namespace
-{
-const juce::Identifier uiScaleAttribute { "uiScale" };
-} // namespace
+namespace Names = StateAttributes::Names;
 
 void ZLVMorvaFxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -16,21 +12,14 @@ void ZLVMorvaFxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (xml == nullptr)
         return;
 
-    StateAttributes::FxOrder order {};
-    for (size_t slot = 0; slot < order.size(); ++slot)
-        order[slot] = fxOrder[slot].load (std::memory_order_relaxed);
-
-    StateAttributes::CustomCurve curve {};
-    for (int i = 0; i < SidechainDucker::curveSize; ++i)
-        curve[(size_t) i] = sidechainDucker.getCurveValue (i);
-
-    xml->setAttribute (uiScaleAttribute, (double) uiScale);
-    xml->setAttribute ("uiDarkMode", uiDarkMode ? 1 : 0);
-    xml->setAttribute ("fxOrder", StateAttributes::formatFxOrder (order));
-    xml->setAttribute ("fxCardPresent", StateAttributes::formatCardFlags (fxCardPresent));
-    xml->setAttribute ("sidechainPointsMode", sidechainPointsMode ? 1 : 0);
-    xml->setAttribute ("sidechainControlPoints", StateAttributes::formatControlPoints (sidechainControlPoints));
-    xml->setAttribute ("sidechainCustomCurve", StateAttributes::formatCustomCurve (curve));
+    xml->setAttribute (Names::uiScale, (double) uiScale);
+    xml->setAttribute (Names::uiDarkMode, uiDarkMode ? 1 : 0);
+    xml->setAttribute (Names::fxOrder, StateAttributes::formatFxOrder (StateAttributes::loadFxOrder (fxOrder)));
+    xml->setAttribute (Names::fxCardPresent, StateAttributes::formatCardFlags (fxCardPresent));
+    xml->setAttribute (Names::sidechainPointsMode, sidechainPointsMode ? 1 : 0);
+    xml->setAttribute (Names::sidechainControlPoints, StateAttributes::formatControlPoints (sidechainControlPoints));
+    xml->setAttribute (Names::sidechainCustomCurve,
+                       StateAttributes::formatCustomCurve (StateAttributes::loadCustomCurve (sidechainDucker)));
     copyXmlToBinary (*xml, destData);
 }
 
@@ -48,32 +37,27 @@ void ZLVMorvaFxAudioProcessor::setStateInformation (const void* data, int sizeIn
     }
 
     // Unlike the instrument, a missing or unusable scale or theme keeps what the editor shows now.
-    if (xml->hasAttribute (uiScaleAttribute))
+    if (xml->hasAttribute (Names::uiScale))
     {
-        const auto saved = xml->getDoubleAttribute (uiScaleAttribute);
+        const auto saved = xml->getDoubleAttribute (Names::uiScale);
         if (std::isfinite (saved) && saved > 0.0)
-            uiScale = StateAttributes::readUiScale (*xml, uiScaleAttribute, uiScale);
+            uiScale = StateAttributes::readUiScale (*xml, Names::uiScale, uiScale);
     }
-    uiDarkMode = xml->getBoolAttribute ("uiDarkMode", uiDarkMode);
+    uiDarkMode = xml->getBoolAttribute (Names::uiDarkMode, uiDarkMode);
 
-    const auto order = StateAttributes::parseFxOrder (xml->getStringAttribute ("fxOrder"))
-                           .value_or (StateAttributes::defaultFxOrder);
-    for (size_t slot = 0; slot < order.size(); ++slot)
-        fxOrder[slot].store (order[slot], std::memory_order_relaxed);
+    StateAttributes::storeFxOrder (fxOrder, StateAttributes::parseFxOrder (xml->getStringAttribute (Names::fxOrder))
+                                                .value_or (StateAttributes::defaultFxOrder));
 
-    StateAttributes::CardFlags flagsFromSwitches {};
-    for (int type = 0; type < numFxTypes; ++type)
-        flagsFromSwitches[(size_t) type] =
-            apvts.getRawParameterValue (enabledParameterIdForFxType ((ZLVSubforgeAudioProcessor::FxType) type))->load()
-            > 0.5f;
-    fxCardPresent = StateAttributes::parseCardFlags (xml->getStringAttribute ("fxCardPresent"))
-                        .value_or (flagsFromSwitches);
+    if (const auto flags = StateAttributes::parseCardFlags (xml->getStringAttribute (Names::fxCardPresent)))
+        fxCardPresent = *flags;
+    else
+        fxCardPresent = StateAttributes::cardFlagsFromSwitches (apvts);
 
-    sidechainPointsMode = xml->getBoolAttribute ("sidechainPointsMode", false);
+    sidechainPointsMode = xml->getBoolAttribute (Names::sidechainPointsMode, false);
 
-    if (const auto points = StateAttributes::parseControlPoints (xml->getStringAttribute ("sidechainControlPoints")))
+    if (const auto points = StateAttributes::parseControlPoints (xml->getStringAttribute (Names::sidechainControlPoints)))
         sidechainControlPoints = *points;
 
-    if (const auto curve = StateAttributes::parseCustomCurve (xml->getStringAttribute ("sidechainCustomCurve")))
+    if (const auto curve = StateAttributes::parseCustomCurve (xml->getStringAttribute (Names::sidechainCustomCurve)))
         sidechainDucker.setCurve (curve->data());
 }

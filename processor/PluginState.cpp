@@ -12,15 +12,8 @@ namespace Attr
 {
 const juce::Identifier presetId { "presetId" };
 const juce::Identifier sampleLoop { "sampleLoop" };
-const juce::Identifier uiScale { "uiScale" };
-const juce::Identifier uiDarkMode { "uiDarkMode" };
 const juce::Identifier uiTooltipsEnabled { "uiTooltipsEnabled" };
 const juce::Identifier keepParamsOnPresetChange { "keepParamsOnPresetChange" };
-const juce::Identifier sidechainPointsMode { "sidechainPointsMode" };
-const juce::Identifier sidechainControlPoints { "sidechainControlPoints" };
-const juce::Identifier fxOrder { "fxOrder" };
-const juce::Identifier fxCardPresent { "fxCardPresent" };
-const juce::Identifier sidechainCustomCurve { "sidechainCustomCurve" };
 // Older versions saved a sample file path instead of a preset id.
 const juce::Identifier samplePath { "samplePath" };
 } // namespace Attr
@@ -53,23 +46,18 @@ void ZLVSubforgeAudioProcessor::getStateInformation (juce::MemoryBlock& destData
         xml->setAttribute (Attr::presetId, currentPresetId);
 
     xml->setAttribute (Attr::sampleLoop, rootZone.isLooping() ? 1 : 0);
-    xml->setAttribute (Attr::uiScale, (double) uiScale);
-    xml->setAttribute (Attr::uiDarkMode, uiDarkMode ? 1 : 0);
+    xml->setAttribute (StateAttributes::Names::uiScale, (double) uiScale);
+    xml->setAttribute (StateAttributes::Names::uiDarkMode, uiDarkMode ? 1 : 0);
     xml->setAttribute (Attr::uiTooltipsEnabled, uiTooltipsEnabled ? 1 : 0);
     xml->setAttribute (Attr::keepParamsOnPresetChange, keepParamsOnPresetChange ? 1 : 0);
-    xml->setAttribute (Attr::sidechainPointsMode, sidechainPointsMode ? 1 : 0);
-    xml->setAttribute (Attr::sidechainControlPoints, StateAttributes::formatControlPoints (sidechainControlPoints));
+    xml->setAttribute (StateAttributes::Names::sidechainPointsMode, sidechainPointsMode ? 1 : 0);
+    xml->setAttribute (StateAttributes::Names::sidechainControlPoints, StateAttributes::formatControlPoints (sidechainControlPoints));
 
-    StateAttributes::FxOrder order {};
-    for (size_t slot = 0; slot < order.size(); ++slot)
-        order[slot] = fxOrder[slot].load (std::memory_order_relaxed);
-    xml->setAttribute (Attr::fxOrder, StateAttributes::formatFxOrder (order));
-    xml->setAttribute (Attr::fxCardPresent, StateAttributes::formatCardFlags (fxCardPresent));
+    xml->setAttribute (StateAttributes::Names::fxOrder, StateAttributes::formatFxOrder (StateAttributes::loadFxOrder (fxOrder)));
+    xml->setAttribute (StateAttributes::Names::fxCardPresent, StateAttributes::formatCardFlags (fxCardPresent));
 
-    StateAttributes::CustomCurve curve {};
-    for (size_t i = 0; i < curve.size(); ++i)
-        curve[i] = sidechainDucker.getCurveValue ((int) i);
-    xml->setAttribute (Attr::sidechainCustomCurve, StateAttributes::formatCustomCurve (curve));
+    xml->setAttribute (StateAttributes::Names::sidechainCustomCurve,
+                       StateAttributes::formatCustomCurve (StateAttributes::loadCustomCurve (sidechainDucker)));
 
     copyXmlToBinary (*xml, destData);
 }
@@ -103,33 +91,25 @@ void ZLVSubforgeAudioProcessor::setStateInformation (const void* data, int sizeI
     restorePresetFromState (xml->getStringAttribute (Attr::presetId), xml->getStringAttribute (Attr::samplePath));
     zoneSet.newest().setLooping (xml->getBoolAttribute (Attr::sampleLoop, false));
 
-    uiScale = StateAttributes::readUiScale (*xml, Attr::uiScale, StateAttributes::defaultUiScale);
-    uiDarkMode = xml->getBoolAttribute (Attr::uiDarkMode, false);
+    uiScale = StateAttributes::readUiScale (*xml, StateAttributes::Names::uiScale, StateAttributes::defaultUiScale);
+    uiDarkMode = xml->getBoolAttribute (StateAttributes::Names::uiDarkMode, false);
     uiTooltipsEnabled = xml->getBoolAttribute (Attr::uiTooltipsEnabled, true);
     keepParamsOnPresetChange = xml->getBoolAttribute (Attr::keepParamsOnPresetChange, false);
-    sidechainPointsMode = xml->getBoolAttribute (Attr::sidechainPointsMode, false);
+    sidechainPointsMode = xml->getBoolAttribute (StateAttributes::Names::sidechainPointsMode, false);
 
-    if (const auto points = StateAttributes::parseControlPoints (xml->getStringAttribute (Attr::sidechainControlPoints)))
+    if (const auto points = StateAttributes::parseControlPoints (xml->getStringAttribute (StateAttributes::Names::sidechainControlPoints)))
         sidechainControlPoints = *points;
 
-    const auto order = StateAttributes::parseFxOrder (xml->getStringAttribute (Attr::fxOrder))
-                           .value_or (StateAttributes::defaultFxOrder);
-    for (size_t slot = 0; slot < order.size(); ++slot)
-        fxOrder[slot].store (order[slot], std::memory_order_relaxed);
+    StateAttributes::storeFxOrder (fxOrder, StateAttributes::parseFxOrder (xml->getStringAttribute (StateAttributes::Names::fxOrder))
+                                                .value_or (StateAttributes::defaultFxOrder));
 
-    if (const auto flags = StateAttributes::parseCardFlags (xml->getStringAttribute (Attr::fxCardPresent)))
-    {
+    if (const auto flags = StateAttributes::parseCardFlags (xml->getStringAttribute (StateAttributes::Names::fxCardPresent)))
         fxCardPresent = *flags;
-    }
     else
-    {
-        for (int type = 0; type < numFxTypes; ++type)
-            fxCardPresent[(size_t) type] = apvts.getRawParameterValue (enabledParameterIdForFxType ((FxType) type))->load() > 0.5f;
-    }
+        fxCardPresent = StateAttributes::cardFlagsFromSwitches (apvts);
 
-    if (const auto curve = StateAttributes::parseCustomCurve (xml->getStringAttribute (Attr::sidechainCustomCurve)))
-        for (size_t i = 0; i < curve->size(); ++i)
-            sidechainDucker.setCurveValue ((int) i, (*curve)[i]);
+    if (const auto curve = StateAttributes::parseCustomCurve (xml->getStringAttribute (StateAttributes::Names::sidechainCustomCurve)))
+        sidechainDucker.setCurve (curve->data());
 
     darkModeEnabled.store (uiDarkMode, std::memory_order_relaxed);
 }

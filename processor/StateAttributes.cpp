@@ -1,5 +1,7 @@
 #include "processor/StateAttributes.h"
 
+#include "processor/PluginProcessor.h"
+
 #include <cmath>
 #include <limits>
 
@@ -239,5 +241,37 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     }
 
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+FxOrder loadFxOrder (const std::array<std::atomic<int>, numFxSlots>& order)
+{
+    FxOrder values {};
+    for (size_t slot = 0; slot < values.size(); ++slot)
+        values[slot] = order[slot].load (std::memory_order_relaxed);
+    return values;
+}
+
+void storeFxOrder (std::array<std::atomic<int>, numFxSlots>& order, const FxOrder& values)
+{
+    for (size_t slot = 0; slot < values.size(); ++slot)
+        order[slot].store (values[slot], std::memory_order_relaxed);
+}
+
+CustomCurve loadCustomCurve (const SidechainDucker& ducker)
+{
+    CustomCurve curve {};
+    for (size_t i = 0; i < curve.size(); ++i)
+        curve[i] = ducker.getCurveValue ((int) i);
+    return curve;
+}
+
+CardFlags cardFlagsFromSwitches (juce::AudioProcessorValueTreeState& apvts)
+{
+    CardFlags flags {};
+    for (size_t type = 0; type < flags.size(); ++type)
+    {
+        const auto& id = enabledParameterIdForFxType ((ZLVSubforgeAudioProcessor::FxType) type);
+        flags[type] = apvts.getRawParameterValue (id)->load (std::memory_order_relaxed) > 0.5f;
+    }
+    return flags;
 }
 } // namespace StateAttributes

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <optional>
 
 // Text forms of the UI values a saved state carries as root attributes, shared by the instrument's
@@ -21,6 +22,28 @@ using ControlPoints = std::array<CurvePoint, numSidechainControlPoints>;
 using CustomCurve = std::array<float, SidechainDucker::curveSize>;
 
 inline constexpr FxOrder defaultFxOrder { 3, 0, 1, 2, 4, 5 };
+
+// The root attributes both state blocks carry.
+namespace Names
+{
+inline const juce::Identifier uiScale { "uiScale" };
+inline const juce::Identifier uiDarkMode { "uiDarkMode" };
+inline const juce::Identifier sidechainPointsMode { "sidechainPointsMode" };
+inline const juce::Identifier sidechainControlPoints { "sidechainControlPoints" };
+inline const juce::Identifier fxOrder { "fxOrder" };
+inline const juce::Identifier fxCardPresent { "fxCardPresent" };
+inline const juce::Identifier sidechainCustomCurve { "sidechainCustomCurve" };
+} // namespace Names
+
+// The effect order as the audio thread reads it, one relaxed atomic per slot.
+FxOrder loadFxOrder (const std::array<std::atomic<int>, numFxSlots>& order);
+void storeFxOrder (std::array<std::atomic<int>, numFxSlots>& order, const FxOrder& values);
+
+// The ducker's drawn curve, value by value.
+CustomCurve loadCustomCurve (const SidechainDucker& ducker);
+
+// The card list a state without a usable one gets: an effect is on the list when it is switched on.
+CardFlags cardFlagsFromSwitches (juce::AudioProcessorValueTreeState& apvts);
 
 // The editor's sizes run from 75 % to 150 % of 0.6375.
 inline constexpr float defaultUiScale = 0.6375f;
