@@ -128,6 +128,7 @@ struct CallReport
     int frees[3] {};
     int numWrapperCopySites = 0;
     juce::StringArray pluginStacks;   // where the first of the plug-in's own calls came from
+    juce::StringArray hostStacks;     // ... and the first of the host's
 };
 
 CallReport reportRecordedCalls()
@@ -153,8 +154,9 @@ CallReport reportRecordedCalls()
         }
         const auto origin = inBundle ? Origin::pluginCode : Origin::host;
         (call.isAllocation ? report.allocations : report.frees)[(int) origin]++;
-        if (origin == Origin::pluginCode && report.pluginStacks.size() < 3)
-            report.pluginStacks.add ((call.isAllocation ? "allocation: " : "free: ") + stack);
+        auto& stacks = origin == Origin::pluginCode ? report.pluginStacks : report.hostStacks;
+        if (stacks.size() < 3)
+            stacks.add ((call.isAllocation ? "allocation: " : "free: ") + stack);
     }
     return report;
 }
@@ -212,10 +214,18 @@ TEST_P (HostAllocation, ProcessingNeverAllocatesInThePlugin)
     auto plugin = loadPlugin (c.bundle, c.sampleRate, maxBlock);
     ASSERT_NE (plugin, nullptr);
     HostSweep sweep (*plugin, c.isInstrument, maxBlock, 11);
-    // The first blocks after prepare may finish what prepare left (a zone set hand-over).
-    runSweep (sweep, c.sampleRate, c.blockSize, maxBlock, 0.05);
 
+    // The very first block after prepare (the start-up preset's zone set arrives in it) is clean
+    // in the plug-in too; JUCE's hosting grows its own channel list there, which is not ours.
+    {
+        ScopedCallRecording recording;
+        sweep.processBlock (maxBlock);
+    }
+    const auto first = reportRecordedCalls();
+    EXPECT_EQ (first.allocations[(int) Origin::pluginCode] + first.frees[(int) Origin::pluginCode], 0)
+        << first.pluginStacks.joinIntoString ("\n");
     const auto callsBefore = sweep.getNumProcessCalls();
+
     CallReport report;
     {
         ScopedCallRecording recording;
@@ -227,8 +237,8 @@ TEST_P (HostAllocation, ProcessingNeverAllocatesInThePlugin)
     const auto stacks = report.pluginStacks.joinIntoString ("\n");
     EXPECT_EQ (report.allocations[(int) Origin::pluginCode], 0) << stacks;
     EXPECT_EQ (report.frees[(int) Origin::pluginCode], 0) << stacks;
-    EXPECT_EQ (report.allocations[(int) Origin::host], 0);
-    EXPECT_EQ (report.frees[(int) Origin::host], 0);
+    EXPECT_EQ (report.allocations[(int) Origin::host], 0) << report.hostStacks.joinIntoString ("\n");
+    EXPECT_EQ (report.frees[(int) Origin::host], 0) << report.hostStacks.joinIntoString ("\n");
 
     // The wrapper's copy: exactly one allocation and one free per input bus and call, from one
     // place each, and nothing else of the wrapper's.
