@@ -1,6 +1,8 @@
 #include "dsp/FilterRest.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 void FilterRestCheck::prepare (double sampleRate, int maxBlockSize)
 {
@@ -29,13 +31,18 @@ bool isSilent (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
 {
     for (int ch = 0; ch < std::min (numChannels, buffer.getNumChannels()); ++ch)
     {
-        // Without an early exit per sample the compiler runs the test over several samples at once.
+        // All bits but the signs ORed together are zero only for zeros (a NaN counts as sound);
+        // without an exit per sample the compiler tests several samples at once.
         const auto* data = buffer.getReadPointer (ch);
-        bool sound = false;
+        std::uint32_t bits = 0;
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            sound |= data[i] != 0.0f;
+        {
+            std::uint32_t sampleBits;
+            std::memcpy (&sampleBits, data + i, sizeof (sampleBits));
+            bits |= sampleBits;
+        }
 
-        if (sound)
+        if ((bits & 0x7fffffffu) != 0)
             return false;
     }
 

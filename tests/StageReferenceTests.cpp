@@ -5,6 +5,7 @@
 #include "dsp/BreakFilter.h"
 #include "dsp/DelayFx.h"
 #include "dsp/ErosionFx.h"
+#include "dsp/FilterRest.h"
 #include "dsp/NyquistGuard.h"
 #include "dsp/PhaserFx.h"
 #include "dsp/ReverbFx.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace
@@ -720,4 +722,56 @@ TEST (StageReference, DuckerMatchesFmodWrappedBeatsWithAndWithoutHostPosition)
                 u.setAmount (0.8f), r.amount = 0.8f;
             });
         }
+}
+
+TEST (FilterRest, OnlyZerosOfEitherSignCountAsSilence)
+{
+    struct Case
+    {
+        const char* name;
+        float value;
+        bool silent;
+    };
+    const Case cases[] = {
+        { "zero", 0.0f, true },
+        { "negative zero", -0.0f, true },
+        { "smallest denormal", std::numeric_limits<float>::denorm_min(), false },
+        { "not a number", std::numeric_limits<float>::quiet_NaN(), false },
+        { "tiny negative", -1.0e-30f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::AudioBuffer<float> buffer (2, 130);
+        buffer.clear();
+        buffer.setSample (1, 129, c.value);   // the very last sample of the second channel
+        EXPECT_EQ (isSilent (buffer, 2), c.silent);
+        EXPECT_TRUE (isSilent (buffer, 1));    // the first channel alone holds only zeros
+    }
+}
+
+TEST (FilterRest, AFilterIsAtRestOnlyWithBothStatesZeroAndTheCheckLeavesItAlone)
+{
+    FilterRestCheck check;
+    check.prepare (48000.0, 64);
+    Filter filter;
+    filter.prepare ({ 48000.0, 64, 2 });
+    filter.setType (FilterType::lowpass);
+    EXPECT_TRUE (check.isAtRest (filter, 2));
+
+    // One impulse on the second channel: that channel holds state, the first does not.
+    filter.processSample (1, 1.0f);
+    EXPECT_TRUE (check.isAtRest (filter, 1));
+    EXPECT_FALSE (check.isAtRest (filter, 2));
+
+    // The check stepped a copy: the filter's own next output is that of an untouched filter.
+    Filter untouched;
+    untouched.prepare ({ 48000.0, 64, 2 });
+    untouched.setType (FilterType::lowpass);
+    untouched.processSample (1, 1.0f);
+    EXPECT_EQ (filter.processSample (1, 0.0f), untouched.processSample (1, 0.0f));
+
+    filter.reset();
+    EXPECT_TRUE (check.isAtRest (filter, 2));
 }
