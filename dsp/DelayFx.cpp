@@ -2,18 +2,6 @@
 
 #include <algorithm>
 
-namespace
-{
-    using FilterType = juce::dsp::StateVariableTPTFilterType;
-
-    // Setting a cutoff recomputes the coefficients; skipping unchanged values gives the same result.
-    void setCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float hz) noexcept
-    {
-        if (hz != filter.getCutoffFrequency())
-            filter.setCutoffFrequency (hz);
-    }
-}
-
 double DelayFx::divisionToBeats (int division) noexcept
 {
     switch (division)
@@ -29,12 +17,6 @@ double DelayFx::divisionToBeats (int division) noexcept
     }
 }
 
-float DelayFx::holdBelowNyquist (float hz) const noexcept
-{
-    // Below 40 kHz the 20 kHz high cut would sit above Nyquist and the filters would blow up.
-    return (float) std::min ((double) hz, std::max (40.0, sampleRate / 2.0 - 100.0));
-}
-
 void DelayFx::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
@@ -46,17 +28,7 @@ void DelayFx::prepare (double newSampleRate, int maxBlockSize)
         line->prepare (spec);
     }
 
-    for (auto* filter : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
-        filter->prepare (spec);
-    lowCutLeft.setType (FilterType::highpass);
-    lowCutRight.setType (FilterType::highpass);
-    highCutLeft.setType (FilterType::lowpass);
-    highCutRight.setType (FilterType::lowpass);
-
-    lowCut.reset (sampleRate, 0.020);
-    lowCut.setCurrentAndTargetValue (holdBelowNyquist (350.0f));
-    highCut.reset (sampleRate, 0.020);
-    highCut.setCurrentAndTargetValue (holdBelowNyquist (20000.0f));
+    inputCuts.prepare (sampleRate, maxBlockSize, 350.0f, 20000.0f);
     feedback.reset (sampleRate, 0.030);
     feedback.setCurrentAndTargetValue (0.32f);
     delayTime.reset (sampleRate, 0.050);
@@ -64,8 +36,6 @@ void DelayFx::prepare (double newSampleRate, int maxBlockSize)
 
     lineLeft.reset();
     lineRight.reset();
-    for (auto* filter : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
-        filter->reset();
     prepared = true;
 }
 
@@ -81,11 +51,7 @@ void DelayFx::setTime (double bpm, int division) noexcept
 
 void DelayFx::setCuts (float lowHz, float highHz) noexcept
 {
-    if (lowHz > highHz)
-        std::swap (lowHz, highHz);
-
-    lowCut.setTargetValue (holdBelowNyquist (juce::jlimit (20.0f, 20000.0f, lowHz)));
-    highCut.setTargetValue (holdBelowNyquist (juce::jlimit (20.0f, 20000.0f, highHz)));
+    inputCuts.setCuts (lowHz, highHz);
 }
 
 void DelayFx::setFeedback (float newFeedback) noexcept
@@ -127,17 +93,7 @@ void DelayFx::process (juce::AudioBuffer<float>& buffer) noexcept
         const auto dR = lineRight.popSample (0);
 
         const auto fb = feedback.getNextValue();
-        const auto lc = lowCut.getNextValue();
-        const auto hc = highCut.getNextValue();
-        setCutoff (lowCutLeft, lc);
-        setCutoff (lowCutRight, lc);
-        setCutoff (highCutLeft, hc);
-        setCutoff (highCutRight, hc);
-
-        const auto inL = enabled ? xL : 0.0f;
-        const auto inR = enabled ? xR : 0.0f;
-        const auto fL = highCutLeft.processSample (0, lowCutLeft.processSample (0, inL));
-        const auto fR = highCutRight.processSample (0, lowCutRight.processSample (0, inR));
+        const auto [fL, fR] = inputCuts.process (enabled ? xL : 0.0f, enabled ? xR : 0.0f);
 
         // The feedback is filtered only once, at the input, so repeats keep the first echo's tone.
         if (bounce)

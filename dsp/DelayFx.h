@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/InputCutFilters.h"
+
 /** Tempo-synced stereo delay: one 12-second line per side, a note-value delay time, feedback,
     a low cut and a high cut on the signal entering the lines, and an optional ping-pong mode
     in which the echoes bounce between left and right. Switched off, it stops feeding the lines
@@ -36,15 +38,9 @@ public:
 
 private:
     using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
-    using Filter = juce::dsp::StateVariableTPTFilter<float>;
-
-    float holdBelowNyquist (float hz) const noexcept;
 
     Line lineLeft, lineRight;
-    Filter lowCutLeft, lowCutRight;
-    Filter highCutLeft, highCutRight;
-    juce::SmoothedValue<float> lowCut;
-    juce::SmoothedValue<float> highCut;
+    InputCutFilters inputCuts;
     juce::SmoothedValue<float> feedback;
     juce::SmoothedValue<float> delayTime;
     double sampleRate = 44100.0;

@@ -5,23 +5,8 @@
 
 namespace
 {
-    using FilterType = juce::dsp::StateVariableTPTFilterType;
-
     constexpr int preDelayHeadroom = 32;   // samples beyond the longest pre-delay
     constexpr float roomTolerance = 0.0005f;
-
-    // Setting a cutoff recomputes the coefficients; skipping unchanged values gives the same result.
-    void setCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float hz) noexcept
-    {
-        if (hz != filter.getCutoffFrequency())
-            filter.setCutoffFrequency (hz);
-    }
-}
-
-float ReverbFx::holdBelowNyquist (float hz) const noexcept
-{
-    // Below 40 kHz the 20 kHz high cut would sit above Nyquist and the filters would blow up.
-    return (float) std::min ((double) hz, std::max (40.0, sampleRate / 2.0 - 100.0));
 }
 
 void ReverbFx::prepare (double newSampleRate, int maxBlockSize)
@@ -32,16 +17,7 @@ void ReverbFx::prepare (double newSampleRate, int maxBlockSize)
 
     core.prepare ({ sampleRate, (juce::uint32) maxChunk, 2 });
 
-    for (auto* filter : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
-        filter->prepare (monoSpec);
-    lowCutLeft.setType (FilterType::highpass);
-    lowCutRight.setType (FilterType::highpass);
-    highCutLeft.setType (FilterType::lowpass);
-    highCutRight.setType (FilterType::lowpass);
-    lowCut.reset (sampleRate, 0.020);
-    lowCut.setCurrentAndTargetValue (holdBelowNyquist (300.0f));
-    highCut.reset (sampleRate, 0.020);
-    highCut.setCurrentAndTargetValue (holdBelowNyquist (20000.0f));
+    inputCuts.prepare (sampleRate, maxChunk, 300.0f, 20000.0f);
 
     for (auto* line : { &preDelayLeft, &preDelayRight })
     {
@@ -64,8 +40,6 @@ void ReverbFx::prepare (double newSampleRate, int maxBlockSize)
     setHall (hall);
 
     core.reset();
-    for (auto* filter : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
-        filter->reset();
     preDelayLeft.reset();
     preDelayRight.reset();
 }
@@ -104,11 +78,7 @@ void ReverbFx::updateRoom() noexcept
 
 void ReverbFx::setCuts (float lowHz, float highHz) noexcept
 {
-    if (lowHz > highHz)
-        std::swap (lowHz, highHz);
-
-    lowCut.setTargetValue (holdBelowNyquist (juce::jlimit (20.0f, 20000.0f, lowHz)));
-    highCut.setTargetValue (holdBelowNyquist (juce::jlimit (20.0f, 20000.0f, highHz)));
+    inputCuts.setCuts (lowHz, highHz);
 }
 
 void ReverbFx::setSize (float newSize) noexcept { size.setTargetValue (juce::jlimit (0.0f, 1.0f, newSize)); }
@@ -149,17 +119,9 @@ void ReverbFx::processChunk (juce::AudioBuffer<float>& buffer, int start, int le
 
     for (int i = 0; i < length; ++i)
     {
-        const auto lc = lowCut.getNextValue();
-        const auto hc = highCut.getNextValue();
-        setCutoff (lowCutLeft, lc);
-        setCutoff (lowCutRight, lc);
-        setCutoff (highCutLeft, hc);
-        setCutoff (highCutRight, hc);
-
         const auto inL = enabled ? left[i] : 0.0f;
         const auto inR = right == nullptr ? inL : (enabled ? right[i] : 0.0f);
-        const auto fL = highCutLeft.processSample (0, lowCutLeft.processSample (0, inL));
-        const auto fR = highCutRight.processSample (0, lowCutRight.processSample (0, inR));
+        const auto [fL, fR] = inputCuts.process (inL, inR);
 
         const auto p = preDelay.getNextValue();
         // Set only while the pre-delay glides: the same delay gives the same read position.

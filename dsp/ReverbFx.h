@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/InputCutFilters.h"
+
 /** Plate or hall reverb: the input passes a low cut, a high cut and a pre-delay into JUCE's
     reverb (wet only), whose stereo width is adjustable before the mix with the dry signal.
     Switched off, it stops taking new input and lets its tail ring out; the dry signal keeps
@@ -33,16 +35,12 @@ public:
 
 private:
     using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
-    using Filter = juce::dsp::StateVariableTPTFilter<float>;
 
     void updateRoom() noexcept;
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
-    float holdBelowNyquist (float hz) const noexcept;
 
     juce::dsp::Reverb core;
-    Filter lowCutLeft, lowCutRight;
-    Filter highCutLeft, highCutRight;
-    juce::SmoothedValue<float> lowCut, highCut;
+    InputCutFilters inputCuts;
     Line preDelayLeft, preDelayRight;
     juce::SmoothedValue<float> preDelay;
     juce::SmoothedValue<float> size, damping;
