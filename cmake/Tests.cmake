@@ -3,7 +3,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 file(GLOB morva_test_support_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
-list(FILTER morva_test_support_sources EXCLUDE REGEX "/AllocationCounter\\.cpp$")
+list(FILTER morva_test_support_sources EXCLUDE REGEX "/(AllocationCounter|HeapHooks)\\.cpp$")
 add_library(morva_test_support STATIC ${morva_test_support_sources})
 target_link_libraries(morva_test_support PUBLIC morva_juce GTest::gtest)
 target_include_directories(morva_test_support PUBLIC ${CMAKE_SOURCE_DIR})
@@ -25,7 +25,8 @@ foreach(test_source IN LISTS morva_test_sources)
         MORVA_FX_VST3_BUNDLE="${MORVA_FX_VST3_BUNDLE}"
         MORVA_TEST_CORPUS_DIR="${CMAKE_SOURCE_DIR}/tests/corpus")
     if(test_source IN_LIST morva_allocation_tests)
-        target_sources(${test_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
+        target_sources(${test_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp
+                                            ${CMAKE_SOURCE_DIR}/tests/support/HeapHooks.cpp)
         set_target_properties(${test_name} PROPERTIES ENABLE_EXPORTS ON)
     endif()
     # Tests that load the built bundles need them built first.

@@ -5,9 +5,8 @@
 namespace morva::test
 {
 // Counts heap allocations and frees made on the calling thread while an object of this class
-// lives. The test executable that links AllocationCounter.cpp replaces malloc, calloc, realloc,
-// posix_memalign, aligned_alloc, free and the global operator new and delete (forwarding to
-// glibc), and exports them, so allocations made by JUCE and by a loaded plug-in bundle count too.
+// lives. The test executable links it with HeapHooks.cpp, whose replaced allocation functions
+// see every allocation, JUCE's and a loaded plug-in bundle's included.
 // Scopes do not nest.
 class ScopedAllocationCounting
 {
