@@ -8,15 +8,13 @@ bash "$root/tools/setup.sh"
 
 vst3_dir="$HOME/.vst3"
 mkdir -p "$vst3_dir"
-for bundle in "$root"/build/*_artefacts/Release/VST3/*.vst3; do
+while IFS= read -r -d '' bundle; do
     rm -rf "$vst3_dir/$(basename "$bundle")"
     cp -r "$bundle" "$vst3_dir/"
     echo "Installed $(basename "$bundle") into $vst3_dir"
-done
+done < <(find "$root/build" -path '*_artefacts/Release/VST3/*.vst3' -prune -type d -print0)
 
-if [ -x "$root/tools/install-presets.sh" ] || [ -f "$root/tools/install-presets.sh" ]; then
-    bash "$root/tools/install-presets.sh" "$root/build/presets"
-fi
+bash "$root/tools/install-presets.sh" "$root/build/presets"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: everything is installed; start build/MORVA_artefacts/Release/Standalone/MORVA on a desktop."
