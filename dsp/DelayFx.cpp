@@ -1,6 +1,7 @@
 #include "dsp/DelayFx.h"
 
 #include <algorithm>
+#include <cmath>
 
 double DelayFx::divisionToBeats (int division) noexcept
 {
@@ -36,6 +37,8 @@ void DelayFx::prepare (double newSampleRate, int maxBlockSize)
 
     lineLeft.reset();
     lineRight.reset();
+    lineLength = lineLeft.getMaximumDelayInSamples() + 1;
+    zerosInLines = lineLength;
     prepared = true;
 }
 
@@ -64,6 +67,17 @@ void DelayFx::setMix (float newMix) noexcept
     mix = juce::jlimit (0.0f, 1.0f, newMix);
 }
 
+namespace
+{
+bool isPlusZero (float x) noexcept { return x == 0.0f && ! std::signbit (x); }
+} // namespace
+
+bool DelayFx::isResting (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    return zerosInLines >= lineLength && ! delayTime.isSmoothing() && ! feedback.isSmoothing()
+           && (! enabled || isSilent (buffer, std::min (2, buffer.getNumChannels()))) && inputCuts.isAtRest();
+}
+
 void DelayFx::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     if (! prepared || buffer.getNumChannels() < 1)
@@ -74,6 +88,19 @@ void DelayFx::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     const bool bounce = pingPong && right != nullptr;
+
+    // Silence into empty lines: the filters, the lines and the feedback would only move +0
+    // around, and the lines read +0 wherever they stand, so only the dry part is computed.
+    if (isResting (buffer))
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            left[i] = (1.0f - mix) * left[i] + mix * 0.0f;
+            if (right != nullptr)
+                right[i] = (1.0f - mix) * right[i] + mix * 0.0f;
+        }
+        return;
+    }
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
@@ -96,16 +123,11 @@ void DelayFx::process (juce::AudioBuffer<float>& buffer) noexcept
         const auto [fL, fR] = inputCuts.process (enabled ? xL : 0.0f, enabled ? xR : 0.0f);
 
         // The feedback is filtered only once, at the input, so repeats keep the first echo's tone.
-        if (bounce)
-        {
-            lineLeft.pushSample (0, (fL + fR) * 0.5f + fb * dR);
-            lineRight.pushSample (0, fb * dL);
-        }
-        else
-        {
-            lineLeft.pushSample (0, fb * dL + fL);
-            lineRight.pushSample (0, fb * dR + fR);
-        }
+        const auto writeLeft = bounce ? (fL + fR) * 0.5f + fb * dR : fb * dL + fL;
+        const auto writeRight = bounce ? fb * dL : fb * dR + fR;
+        lineLeft.pushSample (0, writeLeft);
+        lineRight.pushSample (0, writeRight);
+        zerosInLines = isPlusZero (writeLeft) && isPlusZero (writeRight) ? std::min (zerosInLines + 1, lineLength) : 0;
 
         left[i] = (1.0f - mix) * xL + mix * dL;
         if (right != nullptr)

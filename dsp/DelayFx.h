@@ -39,6 +39,8 @@ public:
 private:
     using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
+    bool isResting (const juce::AudioBuffer<float>& buffer) noexcept;
+
     Line lineLeft, lineRight;
     InputCutFilters inputCuts;
     juce::SmoothedValue<float> feedback;
@@ -48,6 +50,11 @@ private:
     bool enabled = true;
     float mix = 0.0f;
     bool prepared = false;   // the lines have no storage until prepare
+
+    // How many of the latest writes into both lines were +0; once it reaches the lines' length
+    // they hold nothing but +0 and every read gives +0.
+    int zerosInLines = 0;
+    int lineLength = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayFx)
 };

@@ -27,24 +27,26 @@ bool FilterRestCheck::isAtRest (const Filter& filter, int numChannels) noexcept
     return true;
 }
 
+bool isSilent (const float* data, int numSamples) noexcept
+{
+    // All bits but the signs ORed together are zero only for zeros (a NaN counts as sound);
+    // without an exit per sample the compiler tests several samples at once.
+    std::uint32_t bits = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t sampleBits;
+        std::memcpy (&sampleBits, data + i, sizeof (sampleBits));
+        bits |= sampleBits;
+    }
+
+    return (bits & 0x7fffffffu) == 0;
+}
+
 bool isSilent (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
 {
     for (int ch = 0; ch < std::min (numChannels, buffer.getNumChannels()); ++ch)
-    {
-        // All bits but the signs ORed together are zero only for zeros (a NaN counts as sound);
-        // without an exit per sample the compiler tests several samples at once.
-        const auto* data = buffer.getReadPointer (ch);
-        std::uint32_t bits = 0;
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            std::uint32_t sampleBits;
-            std::memcpy (&sampleBits, data + i, sizeof (sampleBits));
-            bits |= sampleBits;
-        }
-
-        if ((bits & 0x7fffffffu) != 0)
+        if (! isSilent (buffer.getReadPointer (ch), buffer.getNumSamples()))
             return false;
-    }
 
     return true;
 }

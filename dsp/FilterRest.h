@@ -26,3 +26,6 @@ private:
 
 /** True when the first numChannels channels of the buffer hold nothing but zeros. */
 bool isSilent (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
+
+/** True when the samples hold nothing but zeros. */
+bool isSilent (const float* data, int numSamples) noexcept;

@@ -33,6 +33,7 @@ void InputCutFilters::prepare (double newSampleRate, int maxBlockSize, float low
 
     for (auto* filter : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
         filter->reset();
+    restCheck.prepare (sampleRate, maxBlockSize);
 }
 
 void InputCutFilters::setCuts (float lowHz, float highHz) noexcept
@@ -55,4 +56,16 @@ std::pair<float, float> InputCutFilters::process (float left, float right) noexc
 
     return { highCutLeft.processSample (0, lowCutLeft.processSample (0, left)),
              highCutRight.processSample (0, lowCutRight.processSample (0, right)) };
+}
+
+bool InputCutFilters::isAtRest() noexcept
+{
+    if (lowCut.isSmoothing() || highCut.isSmoothing())
+        return false;
+
+    for (const auto* filter : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
+        if (! restCheck.isAtRest (*filter, 1))
+            return false;
+
+    return true;
 }

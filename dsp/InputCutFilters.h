@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/FilterRest.h"
+
 #include <utility>
 
 /** The low cut and high cut the delay and the reverb put on the signal they take in: a
@@ -19,11 +21,16 @@ public:
     /** One stereo frame through both cuts; the cutoffs glide one sample further. */
     std::pair<float, float> process (float left, float right) noexcept;
 
+    /** True while the cutoffs hold still and every filter holds zero state: silence then passes
+        through as exact zeros, so a caller may leave the filters out of a silent block. */
+    bool isAtRest() noexcept;
+
 private:
     using Filter = juce::dsp::StateVariableTPTFilter<float>;
 
     Filter lowCutLeft, lowCutRight;
     Filter highCutLeft, highCutRight;
     juce::SmoothedValue<float> lowCut, highCut;
+    FilterRestCheck restCheck;
     double sampleRate = 44100.0;
 };

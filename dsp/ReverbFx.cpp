@@ -5,6 +5,8 @@
 
 namespace
 {
+    bool isPlusZero (float x) noexcept { return x == 0.0f && ! std::signbit (x); }
+
     constexpr int preDelayHeadroom = 32;   // samples beyond the longest pre-delay
     constexpr float roomTolerance = 0.0005f;
 }
@@ -26,6 +28,10 @@ void ReverbFx::prepare (double newSampleRate, int maxBlockSize)
     }
     preDelay.reset (sampleRate, 0.020);
     preDelay.setCurrentAndTargetValue (0.0f);
+    preDelayLength = preDelayLeft.getMaximumDelayInSamples() + 1;
+    // The core smooths its settings over 10 ms.
+    roomSettleFrames = (int) std::ceil (0.010 * sampleRate) + 2;
+    framesSinceRoomChange = 0;
 
     size.reset (sampleRate, 0.060);
     size.setCurrentAndTargetValue (0.5f);
@@ -40,8 +46,10 @@ void ReverbFx::prepare (double newSampleRate, int maxBlockSize)
     setHall (hall);
 
     core.reset();
+    coreHoldsNothing = true;
     preDelayLeft.reset();
     preDelayRight.reset();
+    zerosInPreDelay = preDelayLength;
 }
 
 void ReverbFx::setHall (bool shouldBeHall) noexcept
@@ -52,7 +60,7 @@ void ReverbFx::setHall (bool shouldBeHall) noexcept
     parameters.wetLevel = 1.0f;
     parameters.dryLevel = 0.0f;
     parameters.width = hall ? 1.0f : 0.65f;
-    core.setParameters (parameters);
+    setCoreParameters (parameters);
 
     sizeOffset = hall ? 0.88f : 0.45f;
     dampingOffset = hall ? 0.45f : 0.25f;
@@ -71,9 +79,22 @@ void ReverbFx::updateRoom() noexcept
     auto parameters = core.getParameters();
     parameters.roomSize = juce::jlimit (0.0f, 1.0f, s - 0.5f + sizeOffset);
     parameters.damping = juce::jlimit (0.0f, 1.0f, d - 0.5f + dampingOffset);
-    core.setParameters (parameters);
+    setCoreParameters (parameters);
     appliedSize = s;
     appliedDamping = d;
+}
+
+void ReverbFx::setCoreParameters (const juce::dsp::Reverb::Parameters& parameters) noexcept
+{
+    // The same settings again start no smoothing in the core.
+    const auto& current = core.getParameters();
+    if (parameters.roomSize == current.roomSize && parameters.damping == current.damping
+        && parameters.wetLevel == current.wetLevel && parameters.dryLevel == current.dryLevel
+        && parameters.width == current.width && parameters.freezeMode == current.freezeMode)
+        return;
+
+    core.setParameters (parameters);
+    framesSinceRoomChange = 0;
 }
 
 void ReverbFx::setCuts (float lowHz, float highHz) noexcept
@@ -104,18 +125,35 @@ void ReverbFx::process (juce::AudioBuffer<float>& buffer) noexcept
         processChunk (buffer, start, std::min (maxChunk, buffer.getNumSamples() - start));
 }
 
+bool ReverbFx::isResting (const float* left, const float* right, int length) noexcept
+{
+    return right != nullptr && coreHoldsNothing && framesSinceRoomChange >= roomSettleFrames
+           && zerosInPreDelay >= preDelayLength && ! preDelay.isSmoothing() && ! width.isSmoothing()
+           && (! enabled || (isSilent (left, length) && isSilent (right, length))) && inputCuts.isAtRest();
+}
+
 void ReverbFx::processChunk (juce::AudioBuffer<float>& buffer, int start, int length) noexcept
 {
     const auto numChannels = std::min (2, buffer.getNumChannels());
     auto* left = buffer.getWritePointer (0, start);
     auto* right = numChannels > 1 ? buffer.getWritePointer (1, start) : nullptr;
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        dry.copyFrom (ch, 0, buffer, ch, start, length);
-
     size.skip (length);
     damping.skip (length);
     updateRoom();
+
+    // Silence into a reverb that holds nothing: every stage would pass +0 along, so only the dry
+    // part is computed.
+    if (isResting (left, right, length))
+    {
+        for (auto* out : { left, right })
+            for (int i = 0; i < length; ++i)
+                out[i] = (1.0f - mix) * out[i] + mix * 0.0f;
+        return;
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        dry.copyFrom (ch, 0, buffer, ch, start, length);
 
     for (int i = 0; i < length; ++i)
     {
@@ -134,6 +172,7 @@ void ReverbFx::processChunk (juce::AudioBuffer<float>& buffer, int start, int le
         // Write before read, so a pre-delay of 0 passes the signal straight through.
         preDelayLeft.pushSample (0, fL);
         preDelayRight.pushSample (0, fR);
+        zerosInPreDelay = isPlusZero (fL) && isPlusZero (fR) ? std::min (zerosInPreDelay + 1, preDelayLength) : 0;
         left[i] = preDelayLeft.popSample (0);
         const auto delayedRight = preDelayRight.popSample (0);
         if (right != nullptr)
@@ -143,7 +182,13 @@ void ReverbFx::processChunk (juce::AudioBuffer<float>& buffer, int start, int le
     auto block = juce::dsp::AudioBlock<float> (buffer)
                      .getSubsetChannelBlock (0, (size_t) numChannels)
                      .getSubBlock ((size_t) start, (size_t) length);
+    if (coreHoldsNothing)
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                coreHoldsNothing = coreHoldsNothing && isPlusZero (block.getSample ((int) ch, (int) i));
     core.process (juce::dsp::ProcessContextReplacing<float> (block));
+    // A mono block leaves some of the core's smoothing behind: count stereo frames afresh.
+    framesSinceRoomChange = right != nullptr ? std::min (framesSinceRoomChange + length, roomSettleFrames) : 0;
 
     if (right != nullptr)
     {

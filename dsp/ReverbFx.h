@@ -37,6 +37,8 @@ private:
     using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
     void updateRoom() noexcept;
+    void setCoreParameters (const juce::dsp::Reverb::Parameters& parameters) noexcept;
+    bool isResting (const float* left, const float* right, int length) noexcept;
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
 
     juce::dsp::Reverb core;
@@ -54,6 +56,16 @@ private:
 
     juce::AudioBuffer<float> dry;   // one prepared block of the first two channels; empty until prepare
     int maxChunk = 1;
+
+    // What proves the reverb silent, so that silence into it may skip the work: how many of the
+    // latest writes into both pre-delay lines were +0 (at their length they hold only +0), whether
+    // the core has taken in anything but +0 since it was cleared, and how many stereo frames it
+    // has run since its settings last changed (its own smoothing then has come to rest).
+    int zerosInPreDelay = 0;
+    int preDelayLength = 0;
+    bool coreHoldsNothing = true;
+    int framesSinceRoomChange = 0;
+    int roomSettleFrames = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbFx)
 };

@@ -206,7 +206,8 @@ void SidechainDucker::process (juce::AudioBuffer<float>& buffer) noexcept
 
         collectPeak (v, peak);
 
-        const float target = 1.0f - (1.0f - shapeValueForBlock (row, curve.data(), v)) * amount;
+        // Without ducking the curve's value is multiplied by zero: 1 is exactly what it would give.
+        const float target = amount == 0.0f ? 1.0f : 1.0f - (1.0f - shapeValueForBlock (row, curve.data(), v)) * amount;
         g += step * (target - g);
         split += step * (bandTarget - split);
 

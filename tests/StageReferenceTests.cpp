@@ -28,11 +28,13 @@ using FilterType = juce::dsp::StateVariableTPTFilterType;
 
 // A bass tone with noise on top, stereo, different on each side, with two stretches of silence
 // long enough for the units' tails to come to rest; the note after the first one starts from rest.
-juce::AudioBuffer<float> bassInput (int numSamples, double sampleRate)
+// With leading silence the units first wait, freshly prepared, for their first sound.
+juce::AudioBuffer<float> bassInput (int numSamples, double sampleRate, int leadingSilence = 0)
 {
     juce::AudioBuffer<float> buffer (2, numSamples);
     juce::Random random (3);
-    const auto silent = [numSamples] (int i) { return (i >= numSamples / 4 && i < numSamples * 3 / 4) || i >= numSamples * 7 / 8; };
+    const auto silent = [numSamples, leadingSilence] (int i)
+    { return i < leadingSilence || (i >= numSamples / 4 && i < numSamples * 3 / 4) || i >= numSamples * 7 / 8; };
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < numSamples; ++i)
@@ -55,10 +57,10 @@ juce::AudioBuffer<float> bassInput (int numSamples, double sampleRate)
 // block `change` may move their settings (the same on both). Every output sample must match.
 template <typename Unit, typename Reference>
 void expectSameOutput (Unit& unit, Reference& reference, double sampleRate,
-                       const std::function<void (int block, Unit&, Reference&)>& change)
+                       const std::function<void (int block, Unit&, Reference&)>& change, int leadingSilence = 0)
 {
     const int blockSizes[] = { 1, 7, 128, 500, 64, 33, 512, 256 };
-    const auto input = bassInput (48000, sampleRate);
+    const auto input = bassInput (48000, sampleRate, leadingSilence);
     int start = 0;
 
     for (int block = 0; start < input.getNumSamples(); ++block)
@@ -627,6 +629,39 @@ TEST (StageReference, ReverbMatchesThePreDelaySetEverySampleThroughPreDelayChang
     }
 }
 
+// Freshly prepared, the delay and the reverb skip the work of silent blocks until their first
+// sound; what they give must still be what the full rendering gives, at any mix.
+TEST (StageReference, DelayAndReverbWaitingForTheirFirstSoundMatchTheFullRendering)
+{
+    const float mixes[] = { 0.0f, 0.5f, 1.0f };
+    for (const auto rate : sampleRates)
+        for (const auto mix : mixes)
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, mix " + juce::String (mix));
+            DelayFx delay;
+            DelayReference delayReference;
+            delay.prepare (rate, 512);
+            delayReference.prepare (rate, 512);
+            expectSameOutput<DelayFx, DelayReference> (delay, delayReference, rate, [&] (int, auto& u, auto& r)
+            {
+                u.setTime (120.0, 4);
+                r.delayTime.setTargetValue ((float) (60.0 / 120.0 * DelayFx::divisionToBeats (4) * rate));
+                u.setMix (mix), r.mix = mix;
+            }, 24000);
+
+            ReverbFx reverb;
+            ReverbReference reverbReference;
+            reverb.prepare (rate, 512);
+            reverbReference.prepare (rate, 512);
+            expectSameOutput<ReverbFx, ReverbReference> (reverb, reverbReference, rate, [&] (int, auto& u, auto& r)
+            {
+                u.setPreDelay (20.0f);
+                r.preDelay.setTargetValue ((float) (20.0 * 0.001 * rate));
+                u.setMix (mix), r.mix = mix;
+            }, 24000);
+        }
+}
+
 TEST (StageReference, ErosionMatchesPerSampleSinesBoostAndCutoff)
 {
     for (const auto rate : sampleRates)
@@ -719,7 +754,9 @@ TEST (StageReference, DuckerMatchesFmodWrappedBeatsWithAndWithoutHostPosition)
                 u.setTempo (bpm, c.position (block)), r.setTempo (bpm, c.position (block));
                 u.setBandSplit (split), r.bandSplit = split;
                 u.setShape (shape), r.shape = shape;
-                u.setAmount (0.8f), r.amount = 0.8f;
+                // Stretches without ducking take the unit's shortcut past the curve.
+                const auto amount = (block / 25) % 3 == 2 ? 0.0f : 0.8f;
+                u.setAmount (amount), r.amount = amount;
             });
         }
 }
