@@ -21,11 +21,11 @@ void BreakFilter::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = (newSampleRate > 0.0 && std::isfinite (newSampleRate)) ? newSampleRate : 44100.0;
 
-    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (std::max (1, maxBlockSize)), 2 };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, static_cast<juce::uint32> (std::max (1, maxBlockSize)), 2 };
 
     for (auto* f : { &highPass1, &highPass2 })
     {
-        f->prepare (spec);
+        f->prepare (processSpec);
         f->setType (juce::dsp::StateVariableTPTFilterType::highpass);
         f->setCutoffFrequency (holdBelowNyquist (minCutoff, sampleRate));
         f->reset();

@@ -14,11 +14,11 @@ void ChorusFx::prepare (double newSampleRate, int maxBlockSize)
 
     // A little over 30 ms: ample for the 22 ms the modulation reaches at full depth.
     const auto maxDelay = std::max (64, 8 + static_cast<int> (0.03 * sampleRate));
-    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (std::max (1, maxBlockSize)), 1 };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, static_cast<juce::uint32> (std::max (1, maxBlockSize)), 1 };
     for (auto* line : { &lineLeft, &lineRight })
     {
         line->setMaximumDelayInSamples (maxDelay);
-        line->prepare (spec);   // also clears the line
+        line->prepare (processSpec);   // also clears the line
     }
 
     rate.reset (sampleRate, 0.025);

@@ -21,12 +21,12 @@ double DelayFx::divisionToBeats (int division) noexcept
 void DelayFx::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), 1 };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), 1 };
 
     for (auto* line : { &lineLeft, &lineRight })
     {
         line->setMaximumDelayInSamples ((int) (sampleRate * maxDelaySeconds));
-        line->prepare (spec);
+        line->prepare (processSpec);
     }
 
     inputCuts.prepare (sampleRate, maxBlockSize, 350.0f, 20000.0f);

@@ -35,11 +35,11 @@ void ErosionFx::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
 
-    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (std::max (1, maxBlockSize)), 1 };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, static_cast<juce::uint32> (std::max (1, maxBlockSize)), 1 };
     for (auto* chain : { &chainLeft, &chainRight })
     {
         for (auto& filter : *chain)
-            filter.prepare (spec);   // also clears the filter
+            filter.prepare (processSpec);   // also clears the filter
 
         (*chain)[0].setType (Filter::Type::highpass);
         (*chain)[1].setType (Filter::Type::highpass);

@@ -17,10 +17,10 @@ void setCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float hz) noex
 void InputCutFilters::prepare (double newSampleRate, int maxBlockSize, float lowHz, float highHz)
 {
     sampleRate = newSampleRate;
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), 1 };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) std::max (1, maxBlockSize), 1 };
 
     for (auto* filter : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
-        filter->prepare (spec);
+        filter->prepare (processSpec);
     lowCutLeft.setType (FilterType::highpass);
     lowCutRight.setType (FilterType::highpass);
     highCutLeft.setType (FilterType::lowpass);

@@ -57,10 +57,10 @@ void SidechainDucker::prepare (double newSampleRate, int maxBlockSize)
     sampleRate = (newSampleRate > 0.0 && std::isfinite (newSampleRate)) ? newSampleRate : defaultRate;
     smoothingCoeff = static_cast<float> (std::exp (-1.0 / (sampleRate * smoothingSeconds)));
 
-    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (std::max (1, maxBlockSize)), 2 };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, static_cast<juce::uint32> (std::max (1, maxBlockSize)), 2 };
 
     for (auto* f : { &lowPass1, &lowPass2, &highPass1, &highPass2 })
-        f->prepare (spec);
+        f->prepare (processSpec);
 
     setFilterTypes();
     setFilterCutoffs();

@@ -54,12 +54,12 @@ void StereoWidthFx::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = (newSampleRate > 0.0 && std::isfinite (newSampleRate)) ? newSampleRate : 44100.0;
 
-    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (std::max (1, maxBlockSize)), 1 };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, static_cast<juce::uint32> (std::max (1, maxBlockSize)), 1 };
     const auto cutoff = holdBelowNyquist (splitFrequency, sampleRate);
 
     for (auto* f : { &lowSide1, &lowSide2, &highSide1, &highSide2, &wideA1, &wideA2, &wideB1, &wideB2 })
     {
-        f->prepare (spec);
+        f->prepare (processSpec);
         f->setType (juce::dsp::StateVariableTPTFilterType::highpass);
         f->setCutoffFrequency (cutoff);
         f->reset();

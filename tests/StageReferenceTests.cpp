@@ -137,14 +137,14 @@ struct DelayReference
 
     void prepare (double rate, int maxBlock)
     {
-        const juce::dsp::ProcessSpec spec { rate, (juce::uint32) maxBlock, 1 };
+        const juce::dsp::ProcessSpec processSpec { rate, (juce::uint32) maxBlock, 1 };
         for (auto* line : { &lineLeft, &lineRight })
         {
             line->setMaximumDelayInSamples ((int) (rate * DelayFx::maxDelaySeconds));
-            line->prepare (spec);
+            line->prepare (processSpec);
         }
         for (auto* f : { &lowCutLeft, &lowCutRight, &highCutLeft, &highCutRight })
-            f->prepare (spec);
+            f->prepare (processSpec);
         lowCutLeft.setType (FilterType::highpass);
         lowCutRight.setType (FilterType::highpass);
         highCutLeft.setType (FilterType::lowpass);
