@@ -3,10 +3,18 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# dpkg -s also knows packages that were removed with their settings kept: only the status
+# "install ok installed" counts as there.
+is_installed() {
+    local status
+    status=$(dpkg -s "$1" 2>/dev/null) || return 1
+    [[ $status == *"Status: install ok installed"* ]]
+}
+
 missing=()
-while read -r package; do
+while read -r package || [ -n "$package" ]; do
     [ -z "$package" ] && continue
-    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+    is_installed "$package" || missing+=("$package")
 done < "$here/packages.txt"
 
 if [ ${#missing[@]} -gt 0 ]; then
