@@ -4,7 +4,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source_dir="${1:-$root/build/presets}"
-target_dir="${XDG_DATA_HOME:-$HOME/.local/share}/Zalvoro/MORVA/Presets"
+# The instrument, like every XDG reader, ignores a data home that is unset, empty or relative.
+data_home="${XDG_DATA_HOME:-}"
+[[ $data_home == /* ]] || data_home="$HOME/.local/share"
+target_dir="$data_home/Zalvoro/MORVA/Presets"
 
 shopt -s nullglob
 files=("$source_dir"/*.flac)
