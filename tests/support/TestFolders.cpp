@@ -45,8 +45,6 @@ void pointUserFoldersAtTemporaryRoot()
     std::atexit ([] { root().deleteRecursively(); });
 }
 
-juce::File temporaryRoot() { return root(); }
-
 ScopedTemporaryFolder::ScopedTemporaryFolder()
     : folder (makeUniqueFolder ("morva-test"))
 {

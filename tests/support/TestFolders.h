@@ -7,9 +7,6 @@ namespace morva::test
 // Points HOME and the XDG folders at a fresh temporary root for this process.
 void pointUserFoldersAtTemporaryRoot();
 
-// The temporary root the user folders point at.
-juce::File temporaryRoot();
-
 // A folder that lives as long as the object; removed with its contents afterwards.
 class ScopedTemporaryFolder
 {
