@@ -1,5 +1,6 @@
 #include "bench/BenchSupport.h"
 #include "bench/TargetSummary.h"
+#include "tests/support/TestFolders.h"
 
 #include <juce_events/juce_events.h>
 
@@ -15,7 +16,8 @@ void registerMemoryBenchmarks();
 
 int main (int argc, char** argv)
 {
-    morva::bench::pointUserFoldersAtTemporaryRoot();
+    // The benchmarks never read or write the real home.
+    morva::test::pointUserFoldersAtTemporaryRoot();
     juce::ScopedJuceInitialiser_GUI juce;
 
     // The instrument loads the first preset in name order when it starts.

@@ -7,18 +7,11 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace morva::bench
 {
 namespace
 {
-juce::File& temporaryRoot()
-{
-    static juce::File folder;
-    return folder;
-}
-
 // A tone whose partials fall off like a filtered saw, with a slow decay and a touch of noise.
 float bassSample (double t, double frequency, juce::Random& random)
 {
@@ -58,27 +51,6 @@ bool writeZoneFile (const juce::File& file, int rootNote, double seconds)
     return writer->writeFromAudioSampleBuffer (audio, 0, numFrames);
 }
 } // namespace
-
-void pointUserFoldersAtTemporaryRoot()
-{
-    auto& root = temporaryRoot();
-    root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-               .getNonexistentChildFile ("morva-bench-home", {}, false);
-    root.createDirectory();
-
-    const auto point = [&root] (const char* name, const char* child)
-    {
-        const auto folder = root.getChildFile (child);
-        folder.createDirectory();
-        setenv (name, folder.getFullPathName().toRawUTF8(), 1);
-    };
-    point ("HOME", "home");
-    point ("XDG_DATA_HOME", "data");
-    point ("XDG_CONFIG_HOME", "config");
-    point ("XDG_DATA_DIRS", "system-data");
-
-    std::atexit ([] { temporaryRoot().deleteRecursively(); });
-}
 
 juce::Array<juce::File> installPresetZones (const juce::String& presetId, double seconds)
 {

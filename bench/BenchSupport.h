@@ -4,14 +4,10 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
-// Shared pieces of the benchmark executable: a private user folder, zone files, test signals and
-// the counters every audio benchmark reports.
+// Shared pieces of the benchmark executable: zone files, test signals and the counters every
+// audio benchmark reports.
 namespace morva::bench
 {
-// Points HOME and the XDG folders at a temporary root for the whole run (removed at exit), so the
-// benchmarks never read or write the real home.
-void pointUserFoldersAtTemporaryRoot();
-
 // Writes every zone file the preset names into the instrument's presets folder: 24-bit stereo
 // FLAC at 44.1 kHz holding `seconds` of a bass tone at the zone's root with a little noise on top,
 // so the files compress like recorded ones. Returns the files written.

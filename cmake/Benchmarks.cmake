@@ -4,7 +4,8 @@
 find_package(benchmark REQUIRED)
 
 file(GLOB morva_bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
-add_executable(MorvaBenchmarks EXCLUDE_FROM_ALL ${morva_bench_sources} ${CMAKE_SOURCE_DIR}/tests/support/HeapHooks.cpp)
+add_executable(MorvaBenchmarks EXCLUDE_FROM_ALL ${morva_bench_sources} ${CMAKE_SOURCE_DIR}/tests/support/HeapHooks.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/TestFolders.cpp)
 target_include_directories(MorvaBenchmarks PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(MorvaBenchmarks PRIVATE morva_processor morva_dsp morva_juce benchmark::benchmark)
 if(TARGET morva_fx)
