@@ -4,6 +4,7 @@
 #include "processor/PresetLibrary.h"
 #include "tests/support/StateVariants.h"
 #include "tests/support/SyntheticZones.h"
+#include "tests/support/ZoneFiles.h"
 
 #include <cmath>
 
@@ -16,23 +17,12 @@ constexpr double zoneSeconds = 0.4;
 
 bool writeSineZone (const juce::File& file, int rootNote)
 {
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
-    if (stream == nullptr)
-        return false;
-
-    juce::FlacAudioFormat flac;
-    std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (stream.get(), zoneRate, 1, 16, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-
     const int numFrames = (int) (zoneRate * zoneSeconds);
     juce::AudioBuffer<float> zone (1, numFrames);
     const auto step = juce::MathConstants<double>::twoPi * noteFrequency (rootNote) / zoneRate;
     for (int i = 0; i < numFrames; ++i)
         zone.setSample (0, i, (float) (0.5 * std::sin (step * i)));
-    return writer->writeFromAudioSampleBuffer (zone, 0, numFrames);
+    return writeFlacFile (file, zone, zoneRate);
 }
 
 // A sample on its way out of the plug-in is fine when it is a normal number or zero.

@@ -2,7 +2,7 @@
 
 namespace morva::test
 {
-bool writeFlacZone (const juce::File& file, int numChannels, int numFrames, double sampleRate, float value)
+bool writeFlacFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
     file.deleteFile();
     auto stream = file.createOutputStream();
@@ -12,19 +12,23 @@ bool writeFlacZone (const juce::File& file, int numChannels, int numFrames, doub
 
     juce::FlacAudioFormat flac;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        flac.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, 16, {}, 0));
+        flac.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 16, {}, 0));
 
     if (writer == nullptr)
         return false;
 
     stream.release(); // the writer owns it now
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
 
+bool writeFlacZone (const juce::File& file, int numChannels, int numFrames, double sampleRate, float value)
+{
     juce::AudioBuffer<float> buffer (numChannels, numFrames);
 
     for (int channel = 0; channel < numChannels; ++channel)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), value, numFrames);
 
-    return writer->writeFromAudioSampleBuffer (buffer, 0, numFrames);
+    return writeFlacFile (file, buffer, sampleRate);
 }
 
 bool patchFlacClaimedLength (const juce::File& file, juce::uint64 totalSamples)

@@ -6,6 +6,9 @@
 
 namespace morva::test
 {
+// Writes `audio` as a 16-bit FLAC file, replacing what was there. False when it cannot be written.
+bool writeFlacFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+
 // Writes a 16-bit FLAC file holding numFrames frames of one constant value in every channel; the
 // decoded value lies within 1/32768 of it (0.5 and its halvings come back exactly). False when
 // the file cannot be written.
