@@ -24,12 +24,8 @@ target_sources(MORVA PRIVATE ${CMAKE_SOURCE_DIR}/processor/PluginEntry.cpp)
 target_link_libraries(MORVA PRIVATE morva_processor morva_dsp)
 morva_configure_plugin(MORVA)
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/fx/CMakeLists.txt)
-    add_subdirectory(fx)
-endif()
+add_subdirectory(fx)
 
 # The bundle folders, for tests that load them as a host would.
 set(MORVA_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:MORVA_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
-if(TARGET MORVA_FX_VST3)
-    set(MORVA_FX_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:MORVA_FX_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
-endif()
+set(MORVA_FX_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:MORVA_FX_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")

@@ -16,10 +16,7 @@ file(GLOB morva_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Tests.
 foreach(test_source IN LISTS morva_test_sources)
     get_filename_component(test_name ${test_source} NAME_WE)
     add_executable(${test_name} ${test_source})
-    target_link_libraries(${test_name} PRIVATE morva_processor morva_dsp morva_test_support)
-    if(TARGET morva_fx)
-        target_link_libraries(${test_name} PRIVATE morva_fx)
-    endif()
+    target_link_libraries(${test_name} PRIVATE morva_processor morva_dsp morva_test_support morva_fx)
     target_compile_definitions(${test_name} PRIVATE
         MORVA_VST3_BUNDLE="${MORVA_VST3_BUNDLE}"
         MORVA_FX_VST3_BUNDLE="${MORVA_FX_VST3_BUNDLE}"
@@ -31,10 +28,7 @@ foreach(test_source IN LISTS morva_test_sources)
     endif()
     # Tests that load the built bundles need them built first.
     if(test_name MATCHES "Host|Conformance|Allocation")
-        add_dependencies(${test_name} MORVA_VST3)
-        if(TARGET MORVA_FX_VST3)
-            add_dependencies(${test_name} MORVA_FX_VST3)
-        endif()
+        add_dependencies(${test_name} MORVA_VST3 MORVA_FX_VST3)
     endif()
     gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endforeach()
