@@ -2,7 +2,6 @@
 
 #include "bench/BenchSupport.h"
 
-#if defined(MORVA_BENCH_HAS_FX) && __has_include("fx/FxProcessor.h")
 #include "fx/FxProcessor.h"
 #include "processor/ParamIDs.h"
 
@@ -68,10 +67,3 @@ void registerEffectVariantBenchmarks()
         ->ArgNames ({ "rate", "block" });
 }
 } // namespace morva::bench
-#else
-namespace morva::bench
-{
-// MORVA FX's processor is not part of this build.
-void registerEffectVariantBenchmarks() {}
-} // namespace morva::bench
-#endif
