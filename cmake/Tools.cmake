@@ -30,14 +30,14 @@ add_custom_command(
     VERBATIM)
 add_custom_target(morva_presets ALL DEPENDS ${morva_presets_stamp})
 
-# Tests can render their own short sets: every test executable knows the generator's path and
-# the rendered full set, and builds after the generator. Test targets are made after this file,
-# so the wiring waits until the whole project is configured.
-add_compile_definitions(
-    MORVA_SAMPLEGEN_EXE="${MORVA_SAMPLEGEN_EXE}"
-    MORVA_PRESETS_BUILD_DIR="${MORVA_PRESETS_BUILD_DIR}")
-
+# Tests can render their own short sets: the test support knows the generator's path (only it:
+# on JUCE's compile lines a build-folder path would defeat ccache between build folders), and
+# every test executable builds after the generator. Test targets are made after this file, so
+# the wiring waits until the whole project is configured.
 function(morva_tests_need_samplegen)
+    if(TARGET morva_test_support)
+        target_compile_definitions(morva_test_support PRIVATE MORVA_SAMPLEGEN_EXE="${MORVA_SAMPLEGEN_EXE}")
+    endif()
     file(GLOB test_sources ${CMAKE_SOURCE_DIR}/tests/*Tests.cpp)
     foreach(test_source IN LISTS test_sources)
         get_filename_component(test_name ${test_source} NAME_WE)
