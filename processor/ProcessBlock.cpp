@@ -35,10 +35,14 @@ void ZLVSubforgeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         std::fill_n (envelope, numSamples, 0.0f);
     }
 
-    // Every host event, also those placed before the block's start (they count at sample 0).
+    // Every host channel message, also those placed before the block's start (they count at
+    // sample 0). System messages are left out: neither the voice nor the keyboard state uses
+    // them, and a long system-exclusive dump would outgrow the reserve here and make the keyboard
+    // state build a MidiMessage on the heap.
     mergedMidi.clear();
     for (const auto metadata : midi)
-        mergedMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+        if (metadata.numBytes <= 3 && metadata.data[0] < 0xf0)
+            mergedMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
     keyboardState.processNextMidiBuffer (mergedMidi, 0, numSamples, true);
 
     int renderPosition = 0;
@@ -51,8 +55,7 @@ void ZLVSubforgeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
             renderPosition = eventPosition;
         }
 
-        // Read the raw bytes: a MidiMessage would allocate for a long system-exclusive event. The
-        // channel is ignored: every channel plays the one voice.
+        // The channel is ignored: every channel plays the one voice.
         if (metadata.numBytes < 3)
             continue;
 

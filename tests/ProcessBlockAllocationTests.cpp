@@ -101,3 +101,32 @@ TEST (ProcessBlockAllocation, ProcessBlockNeverAllocates)
 
     EXPECT_GT (processor.outputLevelLeft.load(), 0.0f) << "the voice played";
 }
+
+// A host may pass long system-exclusive dumps (a patch librarian, a controller's own data) beside
+// the notes: the voice ignores them, and they must not make the block allocate either.
+TEST (ProcessBlockAllocation, LongSystemExclusiveEventsNeverAllocate)
+{
+    constexpr int blockSize = 256;
+    ZLVSubforgeAudioProcessor processor;
+    processor.zoneSet.publish (morva::test::makeSineZoneSet ({ 1 }, { 44100.0 }));
+    processor.prepareToPlay (48000.0, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (const int dumpSize : { 16, 1000, 40000 })
+    {
+        std::vector<juce::uint8> dump ((size_t) dumpSize, 0x11);
+        juce::MidiBuffer events;
+        events.addEvent (juce::MidiMessage::createSysExMessage (dump.data(), dumpSize), 0);
+        events.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+
+        juce::MidiBuffer midi (events);
+        ScopedAllocationCounting counting;
+        processor.processBlock (buffer, midi);
+        ASSERT_EQ (counting.getNumAllocations(), 0) << "a dump of " << dumpSize << " bytes";
+        ASSERT_EQ (counting.getNumFrees(), 0) << "a dump of " << dumpSize << " bytes";
+
+        EXPECT_GT (buffer.getMagnitude (0, 10, blockSize - 10), 0.0f) << "the note after the dump plays";
+        EXPECT_EQ (midi.getNumEvents(), 2) << "the host's buffer is left as it came";
+    }
+}
