@@ -59,7 +59,6 @@ public:
     int getCurrentNote() const noexcept { return note; }
     const SampleZone* getCurrentZone() const noexcept { return currentZone; }
     bool isCrossfading() const noexcept { return crossfading; }
-    bool isFading() const noexcept { return fadeState != noFade; }
     const AmpEnvelope& getAmpEnvelope() const noexcept { return ampEnvelope; }
 
 private:
