@@ -7,7 +7,6 @@
 namespace
 {
 constexpr std::array<bool, ZLVSubforgeAudioProcessor::numFxTypes> defaultCardPresent { true, true, true, true, false, false };
-constexpr int heldNoteCapacity = ZLVSubforgeAudioProcessor::maxHeldNotes;
 // Room for about 2000 short MIDI events per block (each takes a time stamp, a size and its bytes).
 constexpr size_t mergedMidiCapacityBytes = 32768;
 } // namespace
@@ -48,7 +47,7 @@ void ZLVSubforgeAudioProcessor::prepareToPlay (double sampleRate, int maximumExp
     mergedMidi.ensureSize (mergedMidiCapacityBytes);
     voiceEnvelopeBuffer.assign ((size_t) (juce::jmax (1, maximumExpectedSamplesPerBlock) + 64), 0.0f);
     heldNotes.clear();
-    heldNotes.reserve (heldNoteCapacity);
+    heldNotes.reserve (maxHeldNotes);
     keyboardState.reset();
 }
 
