@@ -9,6 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+// Built before main, so it outlives the exit handler that removes the folder it names.
+std::string scratchFolder;
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -18,6 +26,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     if (mkdtemp (pattern.data()) == nullptr)
         std::abort();
     const juce::File root (pattern);
+    scratchFolder = pattern;
+    std::atexit ([] { std::error_code ignored; std::filesystem::remove_all (scratchFolder, ignored); });
     for (const auto* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
         setenv (name, root.getChildFile (name).getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_DATA_DIRS", root.getChildFile ("shared").getFullPathName().toRawUTF8(), 1);
