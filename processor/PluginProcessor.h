@@ -136,8 +136,9 @@ private:
         juce::NormalisableRange<float> cutoffRange;
     };
 
-    // The host's MIDI merged with the on-screen keyboard's notes; reserved in prepareToPlay so the
-    // merge never allocates on the audio thread (the host's own buffer is not ours to grow).
+    // The host's channel messages merged with the on-screen keyboard's notes; reserved in
+    // prepareToPlay so the merge never allocates on the audio thread (the host's own buffer is not
+    // ours to grow).
     juce::MidiBuffer mergedMidi;
 
     // The effect chain (EffectChain.cpp): block processing runs it between the voice and the
