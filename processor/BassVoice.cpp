@@ -190,8 +190,8 @@ void BassVoice::setOctave (int octave)
     {
         increment.setCurrentAndTargetValue (getPitchRatio (note, currentZone));
 
-        // The zone being faded in must land on the new octave too, or the rate handed over when
-        // the crossfade completes would be an octave off.
+        // The zone being faded in moves to the new octave too, or it would sound an octave off
+        // against the current zone until the crossfade completes.
         if (crossfading)
             crossfadeTargetIncrement.setCurrentAndTargetValue (getPitchRatio (note, crossfadeTarget));
     }
