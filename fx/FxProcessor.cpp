@@ -26,16 +26,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout ZLVMorvaFxAudioProcessor::cr
 
 const juce::String ZLVMorvaFxAudioProcessor::getName() const { return "MORVA FX"; }
 
+// Each unit counts a rate of 0 or less as 44100 Hz itself.
 void ZLVMorvaFxAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    delayFx.prepare (rate, maximumExpectedSamplesPerBlock);
-    reverbFx.prepare (rate, maximumExpectedSamplesPerBlock);
-    distortionFx.prepare (rate, maximumExpectedSamplesPerBlock);
-    erosionFx.prepare (rate, maximumExpectedSamplesPerBlock);
-    chorusFx.prepare (rate, maximumExpectedSamplesPerBlock);
-    phaserFx.prepare (rate, maximumExpectedSamplesPerBlock);
-    sidechainDucker.prepare (rate, maximumExpectedSamplesPerBlock);
+    delayFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    reverbFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    distortionFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    erosionFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    chorusFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    phaserFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    sidechainDucker.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void ZLVMorvaFxAudioProcessor::releaseResources() {}

@@ -7,8 +7,6 @@
 
 namespace
 {
-double validSampleRate (double sampleRate) noexcept { return sampleRate > 0.0 ? sampleRate : 44100.0; }
-
 float readClamped (const std::atomic<float>* value, float low, float high) noexcept
 {
     return juce::jlimit (low, high, value->load (std::memory_order_relaxed));
@@ -26,19 +24,18 @@ EffectUnits ZLVSubforgeAudioProcessor::effectUnits() noexcept
     return { distortionFx, delayFx, reverbFx, erosionFx, chorusFx, phaserFx };
 }
 
+// Each unit counts a rate of 0 or less as 44100 Hz itself.
 void ZLVSubforgeAudioProcessor::prepareEffectChain (double sampleRate, int maximumBlockSize)
 {
-    const auto rate = validSampleRate (sampleRate);
-
-    delayFx.prepare (rate, maximumBlockSize);
-    reverbFx.prepare (rate, maximumBlockSize);
-    sidechainDucker.prepare (rate, maximumBlockSize);
-    distortionFx.prepare (rate, maximumBlockSize);
-    breakFilter.prepare (rate, maximumBlockSize);
-    stereoWidthFx.prepare (rate, maximumBlockSize);
-    erosionFx.prepare (rate, maximumBlockSize);
-    chorusFx.prepare (rate, maximumBlockSize);
-    phaserFx.prepare (rate, maximumBlockSize);
+    delayFx.prepare (sampleRate, maximumBlockSize);
+    reverbFx.prepare (sampleRate, maximumBlockSize);
+    sidechainDucker.prepare (sampleRate, maximumBlockSize);
+    distortionFx.prepare (sampleRate, maximumBlockSize);
+    breakFilter.prepare (sampleRate, maximumBlockSize);
+    stereoWidthFx.prepare (sampleRate, maximumBlockSize);
+    erosionFx.prepare (sampleRate, maximumBlockSize);
+    chorusFx.prepare (sampleRate, maximumBlockSize);
+    phaserFx.prepare (sampleRate, maximumBlockSize);
 }
 
 void ZLVSubforgeAudioProcessor::runEffectChain (juce::AudioBuffer<float>& buffer, int numSamples, const float* envelope)
