@@ -8,16 +8,24 @@ namespace
 const char* const rootTag = "MORVA_FAVORITES";
 const char* const favoriteTag = "Favorite";
 const char* const idAttribute = "id";
-} // namespace
 
-namespace
-{
 // JUCE gives up on the whole path when another process creates one of its parent folders at the
 // same moment (mkdir answers "exists"); each further try gets at least one level further.
 void createFolder (const juce::File& folder)
 {
     for (int attempt = 0; attempt < 32 && ! folder.isDirectory(); ++attempt)
         folder.createDirectory();
+}
+
+// Adds the id or removes it; true when it is a favourite afterwards.
+bool toggleIn (juce::StringArray& list, const juce::String& id)
+{
+    const bool nowFavorite = ! list.contains (id);
+    if (nowFavorite)
+        list.add (id);
+    else
+        list.removeString (id);
+    return nowFavorite;
 }
 } // namespace
 
@@ -43,7 +51,13 @@ bool FavoritesStore::toggle (const juce::String& id)
     if (id.isEmpty())
         return false;
 
-    createFolder (getFile().getParentDirectory());
+    const auto folder = getFile().getParentDirectory();
+    createFolder (folder);
+
+    // Without its folder there is no file to share and no lock to take: the change then lasts in
+    // this store until its next reload.
+    if (! folder.isDirectory())
+        return toggleIn (ids, id);
 
     const ScopedFileLock lock (getLockFile());
 
@@ -51,13 +65,7 @@ bool FavoritesStore::toggle (const juce::String& id)
         return isFavorite (id);
 
     auto list = load();
-    const bool nowFavorite = ! list.contains (id);
-
-    if (nowFavorite)
-        list.add (id);
-    else
-        list.removeString (id);
-
+    const bool nowFavorite = toggleIn (list, id);
     save (list);
     ids = list;
     return nowFavorite;

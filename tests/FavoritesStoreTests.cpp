@@ -153,6 +153,24 @@ TEST_F (FavoritesStoreTest, UnwritableFileKeepsTheChangeInMemoryOnly)
     EXPECT_FALSE (store.isFavorite ("ps_a"));
 }
 
+TEST_F (FavoritesStoreTest, AFolderThatCannotBeMadeKeepsTheChangeInMemoryOnly)
+{
+    // A file where the vendor folder should be: the favourites folder can never be created.
+    ASSERT_TRUE (configHome.createDirectory());
+    ASSERT_TRUE (configHome.getChildFile ("Zalvoro").create());
+    FavoritesStore store;
+
+    EXPECT_TRUE (store.toggle ("ps_a"));
+    EXPECT_TRUE (store.isFavorite ("ps_a"));
+    EXPECT_FALSE (store.toggle ("ps_a"));
+    EXPECT_TRUE (store.toggle ("ps_b"));
+    EXPECT_EQ (store.getIds(), juce::StringArray ("ps_b"));
+    EXPECT_FALSE (file.getParentDirectory().exists());
+
+    store.reload();
+    EXPECT_TRUE (store.getIds().isEmpty());
+}
+
 TEST_F (FavoritesStoreTest, WithoutTheLockTheFileAndListStayAlone)
 {
     writeFile ("<MORVA_FAVORITES><Favorite id=\"ps_a\"/></MORVA_FAVORITES>");
