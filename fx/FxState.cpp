@@ -29,7 +29,8 @@ void ZLVMorvaFxAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (xml == nullptr)
         return;
 
-    if (xml->hasTagName (apvts.state.getType()))
+    // Only the exact tag: unlike the instrument's restore, the case must match.
+    if (xml->getTagName() == apvts.state.getType().toString())
     {
         auto state = juce::ValueTree::fromXml (*xml);
         StateAttributes::replaceNonFiniteParameterValues (state, apvts);

@@ -280,3 +280,15 @@ TEST_F (FxFixture, BypassedBlocksPauseTheDelaysEchoesWhichResumeWhereTheyStood)
     }
     EXPECT_NEAR (echoAt, echoAfter + bypassedBlocks * blockSize, 2);
 }
+
+TEST (FxState, ARootTagInAnotherCaseRestoresNoParameterButStillItsAttributes)
+{
+    ZLVMorvaFxAudioProcessor effect;
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (
+        *juce::parseXML ("<parameters uiDarkMode=\"1\"><PARAM id=\"delayMix\" value=\"0.75\"/></parameters>"), block);
+    effect.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (effect.apvts.getRawParameterValue (ParamIDs::delayMix)->load(), 0.0f);
+    EXPECT_TRUE (effect.uiDarkMode);
+}
