@@ -8,6 +8,11 @@ namespace
     constexpr double centreDelayMs = 15.0;
 }
 
+ChorusFx::ChorusFx()
+{
+    prepare (sampleRate, 1);
+}
+
 void ChorusFx::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;

@@ -8,6 +8,9 @@
 class ChorusFx
 {
 public:
+    /** Prepared at the default rate, so a block processed before prepare finds its lines sized. */
+    ChorusFx();
+
     /** A sample rate of 0 or less counts as 44100. Sizes and clears the delay lines and
         restarts the LFOs. */
     void prepare (double newSampleRate, int maxBlockSize);

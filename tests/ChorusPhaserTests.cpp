@@ -159,6 +159,26 @@ TEST (Chorus, DelayLinesHoldALittleOverThirtyMs)
     }
 }
 
+TEST (Chorus, RunsBeforePrepareAsAtTheDefaultRate)
+{
+    ChorusFx unprepared, prepared;
+    prepared.prepare (44100.0, 512);
+
+    auto expected = noiseBuffer (2, 2048, 0.5f);
+    auto buffer = expected;
+    for (auto* chorus : { &unprepared, &prepared })
+    {
+        chorus->setEnabled (true);
+        chorus->setMix (1.0f);
+    }
+    unprepared.process (buffer);
+    prepared.process (expected);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
+}
+
 TEST (Chorus, DepthZeroDoublesTheSignalFifteenMsLater)
 {
     ChorusFx chorus;
