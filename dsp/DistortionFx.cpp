@@ -10,6 +10,11 @@ namespace
     constexpr float bypassMix = 0.0001f;
 }
 
+DistortionFx::DistortionFx()
+{
+    prepare (sampleRate, 1);
+}
+
 void DistortionFx::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;

@@ -16,7 +16,9 @@ public:
     enum Routing : int { routingOff = 0, routingPre = 1, routingPost = 2 };
     enum FilterMode : int { lowPass = 0, bandPass = 1, highPass = 2 };
 
-    DistortionFx() = default;
+    /** Prepared at the default rate, so a block processed before prepare finds its filter
+        sized for two channels and cleared. */
+    DistortionFx();
 
     void prepare (double sampleRate, int maxBlockSize);
 

@@ -98,6 +98,27 @@ TEST (Distortion, DownsampleHoldsEachValueForEighteenSamplesAcrossBlocks)
     }
 }
 
+TEST (Distortion, RunsBeforePrepareAsAtTheDefaultRate)
+{
+    DistortionFx unprepared, prepared;
+    prepared.prepare (44100.0, 512);
+
+    auto expected = noiseBuffer (2, 1024, 0.5f);
+    auto buffer = expected;
+    for (auto* fx : { &unprepared, &prepared })
+    {
+        fx->setRouting (DistortionFx::routingPre);
+        fx->setType (DistortionFx::tube);
+        fx->setMix (1.0f);
+    }
+    unprepared.process (buffer);
+    prepared.process (expected);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
+}
+
 TEST (Distortion, MixZeroLeavesTheSignalUntouched)
 {
     for (const float mix : { 0.0f, 0.0001f })
