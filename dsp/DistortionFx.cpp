@@ -151,6 +151,8 @@ void DistortionFx::process (juce::AudioBuffer<float>& buffer) noexcept
                   : filterMode == highPass ? FilterType::highpass
                                            : FilterType::lowpass);
 
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto f = filterFrequency.getNextValue();
@@ -164,8 +166,7 @@ void DistortionFx::process (juce::AudioBuffer<float>& buffer) noexcept
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            auto* data = buffer.getWritePointer (ch);
-            const auto x = data[i];
+            const auto x = channels[ch][i];
             float shaped;
 
             if (routing == routingPost)
@@ -186,7 +187,7 @@ void DistortionFx::process (juce::AudioBuffer<float>& buffer) noexcept
             const auto wet = x + d * mix * (shaped - x);
             const auto held = heldOutput[(size_t) ch];
             const auto y = held + c * (wet - held);
-            data[i] = y;
+            channels[ch][i] = y;
             lastOutput[(size_t) ch] = y;
         }
     }
