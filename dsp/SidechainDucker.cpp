@@ -50,6 +50,7 @@ SidechainDucker::SidechainDucker()
 
     setFilterTypes();
     setFilterCutoffs();
+    restCheck.prepare (sampleRate, 1);
 }
 
 void SidechainDucker::prepare (double newSampleRate, int maxBlockSize)
