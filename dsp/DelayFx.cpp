@@ -39,7 +39,6 @@ void DelayFx::prepare (double newSampleRate, int maxBlockSize)
     lineRight.reset();
     lineLength = lineLeft.getMaximumDelayInSamples() + 1;
     zerosInLines = lineLength;
-    prepared = true;
 }
 
 void DelayFx::setTime (double bpm, int division) noexcept
@@ -80,7 +79,7 @@ bool DelayFx::isResting (const juce::AudioBuffer<float>& buffer) noexcept
 
 void DelayFx::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (! prepared || buffer.getNumChannels() < 1)
+    if (lineLength == 0 || buffer.getNumChannels() < 1)
         return;
 
     juce::ScopedNoDenormals noDenormals;

@@ -49,12 +49,11 @@ private:
     bool pingPong = false;
     bool enabled = true;
     float mix = 0.0f;
-    bool prepared = false;   // the lines have no storage until prepare
 
     // How many of the latest writes into both lines were +0; once it reaches the lines' length
     // they hold nothing but +0 and every read gives +0.
     int zerosInLines = 0;
-    int lineLength = 0;
+    int lineLength = 0;   // 0 until prepare: the lines have no storage before it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayFx)
 };
