@@ -31,6 +31,11 @@ float ErosionFx::compensationForCutoff (float cutoffHz) noexcept
     return std::clamp (comp, 1.0f, 2.2f);
 }
 
+ErosionFx::ErosionFx()
+{
+    prepare (sampleRate, 1);
+}
+
 void ErosionFx::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;

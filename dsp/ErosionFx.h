@@ -28,6 +28,10 @@ public:
     /** Level boost for darker noise: 1 / sqrt(cutoff / 16000), held to 1..2.2. */
     static float compensationForCutoff (float cutoffHz) noexcept;
 
+    /** Prepared at the default rate, so a block processed before prepare finds its filters set
+        and its ramps sized. */
+    ErosionFx();
+
     /** A sample rate of 0 or less counts as 44100. Clears the filters and the follower;
         the noise generators carry on. */
     void prepare (double newSampleRate, int maxBlockSize);

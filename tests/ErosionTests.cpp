@@ -131,6 +131,27 @@ TEST (Erosion, EachSideCarriesItsOwnFilteredNoiseAtFullWidthAndContinuesAcrossPr
     }
 }
 
+TEST (Erosion, RunsBeforePrepareAsAtTheDefaultRate)
+{
+    ErosionFx unprepared, prepared;
+    prepared.prepare (44100.0, 512);
+    const std::vector<float> envelope (1024, 1.0f);
+
+    auto expected = noiseBuffer (2, 1024, 0.5f);
+    auto buffer = expected;
+    for (auto* fx : { &unprepared, &prepared })
+    {
+        fx->setFollowEnvelope (false);
+        fx->setAmount (1.0f);
+    }
+    unprepared.process (buffer, envelope.data(), 1024);
+    prepared.process (expected, envelope.data(), 1024);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
+}
+
 TEST (Erosion, AddsNothingWithoutAnEnvelopeOrASecondChannel)
 {
     struct Case
