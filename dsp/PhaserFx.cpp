@@ -10,6 +10,11 @@ float PhaserFx::sweepFrequency (float lfo, float depthAmount, double sr) noexcep
     return std::min (std::max (f, 40.0f), upper);
 }
 
+PhaserFx::PhaserFx()
+{
+    prepare (sampleRate);
+}
+
 void PhaserFx::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;

@@ -16,6 +16,10 @@ public:
         0..1: 200 Hz up to 3400 Hz, held to 40 Hz .. max(60, sampleRate / 2 - 200). */
     static float sweepFrequency (float lfo, float depthAmount, double sampleRate) noexcept;
 
+    /** Prepared at the default rate, so a block processed before prepare starts from the
+        settings' defaults and fades in. */
+    PhaserFx();
+
     /** A sample rate of 0 or less counts as 44100. Clears the stages and restarts the LFO. */
     void prepare (double newSampleRate);
     /** The same; the phaser keeps no block-sized storage. */

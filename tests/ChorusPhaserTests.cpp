@@ -255,6 +255,26 @@ TEST (ChorusPhaser, OneChannelBufferIsProcessedLikeTheLeftChannel)
     expectMonoBufferProcessedLikeTheLeftChannel<PhaserFx>();
 }
 
+TEST (Phaser, RunsBeforePrepareAsAtTheDefaultRate)
+{
+    PhaserFx unprepared, prepared;
+    prepared.prepare (44100.0);
+
+    auto expected = noiseBuffer (2, 2048, 0.5f);
+    auto buffer = expected;
+    for (auto* phaser : { &unprepared, &prepared })
+    {
+        phaser->setEnabled (true);
+        phaser->setMix (1.0f);
+    }
+    unprepared.process (buffer);
+    prepared.process (expected);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
+}
+
 TEST (Phaser, SweepStaysBetween40HzAndBelowNyquist)
 {
     struct Case
