@@ -8,6 +8,7 @@
 #include <complex>
 #include <vector>
 
+using morva::test::isFiniteAndWithin;
 using morva::test::noiseBuffer;
 
 namespace
@@ -132,12 +133,7 @@ namespace
                         juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.0f, 512);
                 unit.process (buffer);
 
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 512; ++i)
-                    {
-                        const auto y = buffer.getSample (ch, i);
-                        ASSERT_TRUE (std::isfinite (y) && std::abs (y) < 100.0f) << rate << " block " << block << " " << y;
-                    }
+                ASSERT_TRUE (isFiniteAndWithin (buffer, 100.0f)) << rate << " block " << block;
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+using morva::test::isFiniteAndWithin;
 using morva::test::noiseBuffer;
 
 namespace
@@ -240,13 +241,8 @@ TEST (Delay, StaysFiniteAndBoundedAtEveryRateWithExtremeSettings)
 
                 auto buffer = noiseBuffer (2, 16384, 4.0f);
                 render (fx, buffer);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    {
-                        const auto y = buffer.getSample (ch, i);
-                        ASSERT_TRUE (std::isfinite (y) && std::abs (y) < 200.0f)
-                            << sampleRate << " Hz, ping-pong " << pingPong << ", cuts " << cut << ": " << y;
-                    }
+                ASSERT_TRUE (isFiniteAndWithin (buffer, 200.0f))
+                    << sampleRate << " Hz, ping-pong " << pingPong << ", cuts " << cut;
             }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 using morva::test::constantBuffer;
+using morva::test::isFiniteAndWithin;
 using morva::test::noiseBuffer;
 
 namespace
@@ -285,14 +286,9 @@ TEST (Distortion, StaysFiniteAndBoundedAtEveryRateWithExtremeSettings)
                         fx.setFilterFrequency (block < 8 ? 20000.0f : 5.0f);
                         auto buffer = noiseBuffer (2, 256, 4.0f, block + 1);
                         fx.process (buffer);
-                        for (int ch = 0; ch < 2; ++ch)
-                            for (int i = 0; i < 256; ++i)
-                            {
-                                const auto y = buffer.getSample (ch, i);
-                                ASSERT_TRUE (std::isfinite (y) && std::abs (y) < 100.0f)
-                                    << sampleRate << " Hz, type " << type << ", routing " << routing
-                                    << ", mode " << mode << ", block " << block << ": " << y;
-                            }
+                        ASSERT_TRUE (isFiniteAndWithin (buffer, 100.0f))
+                            << sampleRate << " Hz, type " << type << ", routing " << routing << ", mode " << mode
+                            << ", block " << block;
                     }
                 }
 }

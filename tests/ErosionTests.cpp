@@ -9,6 +9,7 @@
 #include <vector>
 
 using morva::test::constantBuffer;
+using morva::test::isFiniteAndWithin;
 using morva::test::noiseBuffer;
 
 namespace
@@ -335,12 +336,7 @@ TEST (Erosion, OutputStaysFiniteAtEveryRateWithExtremeSettings)
 
                 auto buffer = noiseBuffer (2, 512, 1.0f, block);
                 fx.process (buffer, loudEnvelope.data(), 512);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 512; ++i)
-                    {
-                        const auto y = buffer.getSample (ch, i);
-                        ASSERT_TRUE (std::isfinite (y) && std::abs (y) < 100.0f) << rate << " block " << block << " " << y;
-                    }
+                ASSERT_TRUE (isFiniteAndWithin (buffer, 100.0f)) << rate << " block " << block;
             }
         }
     }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+using morva::test::isFiniteAndWithin;
 using morva::test::noiseBuffer;
 
 namespace
@@ -261,13 +262,8 @@ TEST (Reverb, StaysFiniteAndBoundedAtEveryRateWithExtremeSettings)
 
                 auto buffer = noiseBuffer (2, 16384, 4.0f);
                 render (fx, buffer);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    {
-                        const auto y = buffer.getSample (ch, i);
-                        ASSERT_TRUE (std::isfinite (y) && std::abs (y) < 1000.0f)
-                            << sampleRate << " Hz, hall " << hall << ", cuts " << cut << ": " << y;
-                    }
+                ASSERT_TRUE (isFiniteAndWithin (buffer, 1000.0f))
+                    << sampleRate << " Hz, hall " << hall << ", cuts " << cut;
             }
 }
 
