@@ -21,7 +21,7 @@ juce_add_plugin(MORVA
     VST3_CATEGORIES Instrument Synth
     COPY_PLUGIN_AFTER_BUILD FALSE)
 target_sources(MORVA PRIVATE ${CMAKE_SOURCE_DIR}/processor/PluginEntry.cpp)
-target_link_libraries(MORVA PRIVATE morva_processor morva_dsp)
+target_link_libraries(MORVA PRIVATE morva_ui morva_processor morva_dsp)
 morva_configure_plugin(MORVA)
 
 add_subdirectory(fx)

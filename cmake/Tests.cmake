@@ -16,7 +16,7 @@ file(GLOB morva_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Tests.
 foreach(test_source IN LISTS morva_test_sources)
     get_filename_component(test_name ${test_source} NAME_WE)
     add_executable(${test_name} ${test_source})
-    target_link_libraries(${test_name} PRIVATE morva_processor morva_dsp morva_test_support morva_fx)
+    target_link_libraries(${test_name} PRIVATE morva_ui morva_processor morva_dsp morva_test_support morva_fx)
     target_compile_definitions(${test_name} PRIVATE
         MORVA_VST3_BUNDLE="${MORVA_VST3_BUNDLE}"
         MORVA_FX_VST3_BUNDLE="${MORVA_FX_VST3_BUNDLE}"

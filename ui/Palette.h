@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "processor/DarkMode.h"
+
+// Every colour the editors paint with. Fixed colours are the same in both themes; the functions
+// return the member of a theme pair that darkModeEnabled selects at the moment of the call, so a
+// component that calls them in paint follows a theme switch at its next repaint.
+namespace zlv::palette
+{
+// Fixed roles shared by many components.
+inline const juce::Colour panelBackground { 0xff161513 }; // popups, preset browser, envelope display, combo boxes
+inline const juce::Colour outline { 0xff433c34 };         // panel borders, unlit meter segments, button faces
+inline const juce::Colour divider { 0xff34302a };         // column divider and row separators
+inline const juce::Colour dimText { 0xff8a8074 };         // axis labels, counts, hints, combo-box arrow
+inline const juce::Colour creamText { 0xffe9dac2 };
+inline const juce::Colour accent { 0xffe8503f };
+inline const juce::Colour popupMenuBackground { 0xff232220 };
+inline const juce::Colour popupMenuHighlightedBackground { 0x38e8503f };
+inline const juce::Colour popupMenuHighlightedText { 0xfff2806a };
+inline const juce::Colour knobImageBaseDisc { 0xffb4b0a8 };
+inline const juce::Colour transparent { 0x00000000 };
+
+// Effect accents, indexed by the effects' fixed numbering (distortion, delay, reverb, erosion,
+// chorus, phaser).
+inline const juce::Colour effectAccents[] { juce::Colour (0xffe8503f), juce::Colour (0xff723fe8),
+                                            juce::Colour (0xff3fe87d), juce::Colour (0xfff2ece0),
+                                            juce::Colour (0xff3fb0e8), juce::Colour (0xff3fe8d7) };
+
+// Plain buttons: their edge and top highlight line.
+inline const juce::Colour buttonEdge { 0x38000000 };
+inline const juce::Colour buttonHighlightLine { 0x2effffff };
+inline const juce::Colour buttonHighlightLineDown { 0x14ffffff };
+
+// Level meter.
+inline const juce::Colour meterLitSegment = accent;
+inline const juce::Colour meterUnlitSegment = outline;
+
+// On-screen keyboard.
+inline const juce::Colour whiteKeyTop { 0xffece8dc };
+inline const juce::Colour whiteKeyBottom { 0xffc7c3b9 };
+inline const juce::Colour whiteKeyEdge { 0xffaeaba2 };
+inline const juce::Colour whiteKeyText { 0xb21c1a17 };
+inline const juce::Colour blackKeyTop { 0xff565553 };
+inline const juce::Colour blackKeyBottom { 0xff151411 };
+inline const juce::Colour blackKeyTopStrip { 0x80716f6e };
+inline const juce::Colour keyDownOverlay { 0x59e8503f };
+inline const juce::Colour keyOverOverlay { 0x26e8503f };
+
+// Theme pairs.
+struct ThemePair
+{
+    juce::Colour dark, light;
+
+    juce::Colour current() const noexcept { return darkModeEnabled.load (std::memory_order_relaxed) ? dark : light; }
+};
+
+inline const ThemePair windowBackgroundPair { juce::Colour (0xff1d1c1b), juce::Colour (0xffd3cfc6) };
+inline const ThemePair textPair { juce::Colour (0xffefe9dc), juce::Colour (0xff211f1a) };
+inline const ThemePair labelTextPair { juce::Colour (0xffb4ae9f), juce::Colour (0xff656054) };
+inline const ThemePair knobTickPair { juce::Colour (0xff8a8478), juce::Colour (0xff6b665c) };
+inline const ThemePair knobBodyTopLeftPair { juce::Colour (0xff6b6660), juce::Colour (0xffe6e3db) };
+inline const ThemePair knobBodyBottomRightPair { juce::Colour (0xff191714), juce::Colour (0xffa7a399) };
+inline const ThemePair ruleColourPair { juce::Colour (0xff2a2826), juce::Colour (0xffaba691) };
+
+// The window background, also the divider between the segments of a button row.
+inline juce::Colour windowBackground() { return windowBackgroundPair.current(); }
+// Knob value texts, meter captions and other main texts on the window background.
+inline juce::Colour text() { return textPair.current(); }
+inline juce::Colour labelText() { return labelTextPair.current(); }
+// Knob ticks and the drawn knob's outline, at full alpha.
+inline juce::Colour knobTick() { return knobTickPair.current(); }
+inline juce::Colour knobBodyTopLeft() { return knobBodyTopLeftPair.current(); }
+inline juce::Colour knobBodyBottomRight() { return knobBodyBottomRightPair.current(); }
+// The editors' header and footer rules.
+inline juce::Colour rule() { return ruleColourPair.current(); }
+} // namespace zlv::palette
