@@ -24,6 +24,19 @@ target_sources(MORVA PRIVATE ${CMAKE_SOURCE_DIR}/processor/PluginEntry.cpp)
 target_link_libraries(MORVA PRIVATE morva_ui morva_processor morva_dsp)
 morva_configure_plugin(MORVA)
 
+# The standalone program offers JACK beside ALSA. libjack is loaded at run time (by JUCE's JACK
+# device and by the program's JACK MIDI input), so only its headers are needed to build, and the
+# program starts on a machine without it.
+pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
+target_compile_definitions(MORVA PRIVATE JUCE_JACK=1)
+target_include_directories(MORVA PRIVATE ${JACK_INCLUDE_DIRS})
+# The standalone's own application class (standalone/) replaces JUCE's default one.
+target_sources(MORVA_Standalone PRIVATE
+    ${CMAKE_SOURCE_DIR}/standalone/StandaloneApp.cpp
+    ${CMAKE_SOURCE_DIR}/standalone/JackMidiInput.cpp)
+target_compile_definitions(MORVA_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+target_include_directories(MORVA_Standalone PRIVATE ${CMAKE_SOURCE_DIR} ${JACK_INCLUDE_DIRS})
+
 add_subdirectory(fx)
 
 # The bundle folders, for tests that load them as a host would.

@@ -32,3 +32,18 @@ foreach(test_source IN LISTS morva_test_sources)
     endif()
     gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endforeach()
+
+# The standalone program end to end (tests/endtoend): the test starts its own JACK server with the
+# dummy driver, runs the built program against it and closes it from its window, so it runs under
+# xvfb-run. It links libjack (the program itself only loads it) and Xlib.
+find_package(X11 REQUIRED)
+file(GLOB morva_endtoend_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/endtoend/*.cpp)
+add_executable(StandaloneEndToEndTests ${morva_endtoend_sources})
+target_link_libraries(StandaloneEndToEndTests PRIVATE
+    morva_processor morva_dsp morva_test_support PkgConfig::JACK X11::X11)
+target_compile_definitions(StandaloneEndToEndTests PRIVATE MORVA_STANDALONE_EXE="$<TARGET_FILE:MORVA_Standalone>")
+add_dependencies(StandaloneEndToEndTests MORVA_Standalone morva_samplegen)
+add_test(NAME StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow
+         COMMAND xvfb-run -a $<TARGET_FILE:StandaloneEndToEndTests>)
+set_tests_properties(StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow
+    PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

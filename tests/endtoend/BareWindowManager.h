@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <sys/types.h>
+
+struct _XDisplay;
+
+namespace morva::test
+{
+// The little of a window manager that closing a program's window needs under a bare X server.
+// A window manager makes the window-manager protocol atoms exist; JUCE looks them up without
+// creating them when it starts, so this object must exist before the program does.
+class BareWindowManager
+{
+public:
+    // Connects to $DISPLAY; isConnected() is false when there is no X server.
+    BareWindowManager();
+    ~BareWindowManager();
+
+    bool isConnected() const noexcept { return display != nullptr; }
+
+    // Waits up to timeoutMs for a shown top-level window of the process and asks it to close,
+    // as a window manager does when the user clicks its close button. False when none appears.
+    bool closeWindowOf (pid_t pid, int timeoutMs);
+
+private:
+    unsigned long findShownWindowOf (pid_t pid) const;
+
+    ::_XDisplay* display = nullptr;
+    unsigned long protocols = 0, deleteWindow = 0, processId = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (BareWindowManager)
+};
+} // namespace morva::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <jack/jack.h>
+
+#include <atomic>
+
+namespace morva::test
+{
+// The test's own JACK client on a named server: a MIDI output and two audio inputs. It plays one
+// note into whatever its MIDI output is connected to and records what comes back, both inside its
+// process callback, so the note's timing and the recording share the server's clock.
+class JackTestClient
+{
+public:
+    // Connects to the running server of that name (never starts one); see isOpen().
+    explicit JackTestClient (const juce::String& serverName);
+    ~JackTestClient();
+
+    bool isOpen() const noexcept { return client != nullptr; }
+    double getSampleRate() const;
+
+    // Full names of the ports of other clients with this type and direction (JackPortIsInput or
+    // JackPortIsOutput), hardware ports left out or only hardware ports.
+    juce::StringArray findOtherPorts (const char* type, unsigned long direction, bool hardware) const;
+
+    juce::String getMidiOutputName() const;
+    juce::StringArray getAudioInputNames() const;
+    // True once the two ports are connected, also when they already were. A client's ports are
+    // listed as soon as it registers them, but connect only once it is active.
+    bool connect (const juce::String& source, const juce::String& destination);
+
+    // Sends note-on at the start of the next cycle and note-off noteFrames later, recording
+    // totalFrames from the cycle of the note-on. False when the recording did not finish in time.
+    bool playNoteAndRecord (int note, int noteFrames, int totalFrames, int timeoutMs);
+
+    const juce::AudioBuffer<float>& getRecording() const noexcept { return recording; }
+
+private:
+    enum class Phase { idle, armed, recording, done };
+
+    static int process (jack_nframes_t numFrames, void* self);
+    void processCycle (jack_nframes_t numFrames);
+
+    jack_client_t* client = nullptr;
+    jack_port_t* midiOutput = nullptr;
+    jack_port_t* audioInputs[2] {};
+
+    std::atomic<Phase> phase { Phase::idle };
+    int noteNumber = 0, noteOffFrame = 0, framesRecorded = 0;
+    juce::AudioBuffer<float> recording;
+
+    JUCE_DECLARE_NON_COPYABLE (JackTestClient)
+};
+} // namespace morva::test
