@@ -194,7 +194,7 @@ TEST (StandaloneEndToEnd, JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgram
 
     const int onset = firstSampleAbove (recording, 0.01f);
     ASSERT_GE (onset, 0) << "the note never sounded";
-    EXPECT_LT (onset, (int) (0.2 * serverRate)) << "the note sounded only " << onset / serverRate << " s after note-on";
+    ASSERT_LT (onset, (int) (0.2 * serverRate)) << "the note sounded only " << onset / serverRate << " s after note-on";
 
     // Measured after the attack, over a steady stretch of the held note.
     const int from = onset + (int) (0.2 * serverRate);
