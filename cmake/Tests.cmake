@@ -47,3 +47,22 @@ add_test(NAME StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndThe
          COMMAND xvfb-run -a $<TARGET_FILE:StandaloneEndToEndTests>)
 set_tests_properties(StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow
     PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
+# The configure step's check of the help-link addresses, run on its own as a script.
+function(morva_add_link_address_test name address expectation)
+    add_test(NAME LinkAddressCheck.${name}
+             COMMAND ${CMAKE_COMMAND} "-DADDRESS=${address}" -P ${CMAKE_SOURCE_DIR}/cmake/LinkAddress.cmake)
+    if(expectation STREQUAL "refused")
+        set_tests_properties(LinkAddressCheck.${name} PROPERTIES PASS_REGULAR_EXPRESSION "is not a plain address")
+    endif()
+endfunction()
+morva_add_link_address_test(AcceptsWebAddressWithQueryAndFragment
+    [=[https://zalvoro.example.com/a/b.pdf?x=1&y='2'(3)*+,=%20!~#top]=] accepted)
+morva_add_link_address_test(AcceptsMailAddress [=[support@zalvoro.example.com]=] accepted)
+morva_add_link_address_test(RefusesCommandSubstitution [=[https://zalvoro.example.com/$(reboot)]=] refused)
+morva_add_link_address_test(RefusesSpace [=[https://zalvoro.example.com/a b]=] refused)
+morva_add_link_address_test(RefusesDoubleQuote [=[https://zalvoro.example.com/a"b]=] refused)
+morva_add_link_address_test(RefusesBacktick [=[https://zalvoro.example.com/`reboot`]=] refused)
+morva_add_link_address_test(RefusesBackslash [=[https://zalvoro.example.com/a\b]=] refused)
+morva_add_link_address_test(RefusesNonAscii [=[https://zalvoro.example.com/café]=] refused)
+morva_add_link_address_test(RefusesEmptyAddress "" refused)

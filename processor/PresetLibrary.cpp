@@ -128,16 +128,25 @@ juce::juce_wchar foldCase (juce::juce_wchar c)
 {
     return (juce::juce_wchar) (std::uint16_t) std::towlower ((wint_t) (c & 0xffff));
 }
-} // namespace
 
-PresetLibrary::PresetLibrary()
+std::vector<PresetEntry> makeBuiltInTable()
 {
-    entries.reserve (std::size (builtInRows));
+    std::vector<PresetEntry> table;
+    table.reserve (std::size (builtInRows));
 
     for (const auto& row : builtInRows)
-        entries.push_back ({ row.id, row.name, row.category, row.sampleName,
-                             row.mainFile, row.c4File, row.c6File, row.c7File });
+        table.push_back ({ row.id, row.name, row.category, row.sampleName,
+                           row.mainFile, row.c4File, row.c6File, row.c7File });
 
+    return table;
+}
+} // namespace
+
+PresetLibrary::PresetLibrary() : PresetLibrary (makeBuiltInTable()) {}
+
+// entries is never changed after this, so the pointers taken here stay valid.
+PresetLibrary::PresetLibrary (std::vector<PresetEntry> table) : entries (std::move (table))
+{
     for (const auto& entry : entries)
     {
         byId[entry.id] = &entry;

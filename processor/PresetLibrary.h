@@ -27,7 +27,11 @@ class PresetLibrary
 public:
     using EntryList = std::vector<const PresetEntry*>;
 
+    // The built-in presets.
     PresetLibrary();
+
+    // The given presets, in table order (tests use small tables of their own).
+    explicit PresetLibrary (std::vector<PresetEntry> table);
 
     // Every preset, sorted by naturalLess.
     const EntryList& getSortedEntries() const noexcept { return sortedEntries; }
