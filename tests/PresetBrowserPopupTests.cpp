@@ -471,14 +471,14 @@ TEST_F (PresetBrowserTest, PaintsTheSelectionCurrentRowAndStars)
         << "the browser draws nothing outside its panel";
 
     // "All Sounds" is selected: the accent at 0.2 over the panel; the next row is not.
-    EXPECT_EQ (pixel ({ allRow.getX() + 3, allRow.getCentreY() }),
-               zlv::palette::panelBackground.overlaidWith (zlv::palette::accent.withAlpha ((juce::uint8) 0x33)));
+    EXPECT_TRUE (morva::test::coloursMatch (pixel ({ allRow.getX() + 3, allRow.getCentreY() }),
+                                            zlv::palette::panelBackground.overlaidWith (zlv::palette::browserSelectedCategory)));
     EXPECT_EQ (pixel ({ allRow.getX() + 3, browser->getCategoryRowBounds (1).getCentreY() }), zlv::palette::panelBackground);
 
     // The current preset's row is lit; the favourite's star is filled in the accent, the other hollow.
     const auto currentRow = browser->getPresetRowBounds (0);
-    EXPECT_EQ (pixel ({ currentRow.getX() + 8, currentRow.getCentreY() }),
-               zlv::palette::panelBackground.overlaidWith (zlv::palette::accent.withAlpha ((juce::uint8) 0x29)));
+    EXPECT_TRUE (morva::test::coloursMatch (pixel ({ currentRow.getX() + 8, currentRow.getCentreY() }),
+                                            zlv::palette::panelBackground.overlaidWith (zlv::palette::browserCurrentRow)));
     EXPECT_EQ (pixel (browser->getStarBounds (1).getCentre()), zlv::palette::accent);
     EXPECT_EQ (pixel (browser->getStarBounds (2).getCentre()), zlv::palette::panelBackground);
 }

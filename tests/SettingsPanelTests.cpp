@@ -361,6 +361,7 @@ TEST_F (SettingsPanelTest, ClicksOnTheDimmedAreaStopAtThePanel)
 {
     juce::Component editor;
     editor.setSize (1496, 1051);
+    editor.setVisible (true);
     editor.addAndMakeVisible (panel);
 
     // The panel, not the editor below, takes a click outside the box, and does nothing with it.

@@ -48,6 +48,18 @@ inline const juce::Colour blackKeyTopStrip { 0x80716f6e };
 inline const juce::Colour keyDownOverlay { 0x59e8503f };
 inline const juce::Colour keyOverOverlay { 0x26e8503f };
 
+// Preset browser.
+inline const juce::Colour browserSelectedCategory { 0x33e8503f }; // the accent at 0.2
+inline const juce::Colour browserHoveredCategory { 0x0dffffff };  // white at 0.05
+inline const juce::Colour browserCurrentRow { 0x29e8503f };       // the accent at 0.16
+inline const juce::Colour browserHoveredRow { 0x0bffffff };
+inline const juce::Colour browserRowSeparator { 0x9934302a };     // the divider at 0.6
+inline const juce::Colour browserScrollTrack { 0xff5c5954 };
+inline const juce::Colour browserStarHover { 0xffa8a098 };
+
+// Settings panel: black at 0.55 over the editor content around the box.
+inline const juce::Colour settingsDimLayer { 0x8c000000 };
+
 // Theme pairs.
 struct ThemePair
 {

@@ -51,7 +51,7 @@ SettingsPanel::SettingsPanel()
     addAndMakeVisible (closeButton);
     closeButton.setButtonText ("X");
     closeButton.setWantsKeyboardFocus (false);
-    closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    closeButton.setColour (juce::TextButton::buttonColourId, palette::transparent);
     closeButton.setColour (juce::TextButton::textColourOffId, palette::dimText);
     closeButton.onClick = [this]
     {
@@ -132,8 +132,11 @@ void SettingsPanel::addSectionButton (juce::TextButton& button, const juce::Stri
     addAndMakeVisible (button);
     applySectionButtonStyle (button);
     button.setButtonText (text);
-    button.onClick = [this, section]
+    button.onClick = [this, &button, section]
     {
+        if (! button.getToggleState())
+            return;  // the section being left, cleared by its radio group
+
         currentSection = section;
         showSection();
     };
@@ -146,7 +149,13 @@ void SettingsPanel::addChoiceButton (juce::TextButton& button, const juce::Strin
     addAndMakeVisible (button);
     applyChoiceButtonStyle (button, radioGroup);
     button.setButtonText (text);
-    button.onClick = std::move (report);
+    // JUCE also sends the click message of the button that the radio group clears: only the
+    // clicked button, the one lit afterwards, reports.
+    button.onClick = [&button, report = std::move (report)]
+    {
+        if (button.getToggleState())
+            report();
+    };
     button.setTooltip (tooltip);
 }
 
