@@ -12,6 +12,7 @@ namespace zlv::palette
 // Fixed roles shared by many components.
 inline const juce::Colour panelBackground { 0xff161513 }; // popups, preset browser, envelope display, combo boxes
 inline const juce::Colour outline { 0xff433c34 };         // panel borders, unlit meter segments, button faces
+inline const juce::Colour cardBody { 0xff1d1c1a };        // effect cards, in both themes
 inline const juce::Colour divider { 0xff34302a };         // column divider and row separators
 inline const juce::Colour dimText { 0xff8a8074 };         // axis labels, counts, hints, combo-box arrow
 inline const juce::Colour creamText { 0xffe9dac2 };
