@@ -5,12 +5,18 @@ include(GoogleTest)
 file(GLOB morva_test_support_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 list(FILTER morva_test_support_sources EXCLUDE REGEX "/(AllocationCounter|HeapHooks)\\.cpp$")
 add_library(morva_test_support STATIC ${morva_test_support_sources})
-target_link_libraries(morva_test_support PUBLIC morva_juce GTest::gtest)
+find_package(X11 REQUIRED)
+target_link_libraries(morva_test_support PUBLIC morva_juce GTest::gtest PRIVATE X11::X11)
 target_include_directories(morva_test_support PUBLIC ${CMAKE_SOURCE_DIR})
 
 # Executables that count heap allocations replace malloc and operator new; they export those
 # symbols so that code in a loaded plug-in bundle is counted too.
 file(GLOB morva_allocation_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*AllocationTests.cpp)
+
+# Tests of real windows run on a virtual display of their own, one at a time: xvfb-run picks a free
+# display number, and two starting at once can pick the same one.
+find_program(XVFB_RUN xvfb-run REQUIRED)
+file(GLOB morva_window_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*WindowTests.cpp)
 
 file(GLOB morva_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Tests.cpp)
 foreach(test_source IN LISTS morva_test_sources)
@@ -30,7 +36,13 @@ foreach(test_source IN LISTS morva_test_sources)
     if(test_name MATCHES "Host|Conformance|Allocation")
         add_dependencies(${test_name} MORVA_VST3 MORVA_FX_VST3)
     endif()
-    gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    if(test_source IN_LIST morva_window_tests)
+        set_target_properties(${test_name} PROPERTIES CROSSCOMPILING_EMULATOR "${XVFB_RUN};-a")
+        gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             PROPERTIES RESOURCE_LOCK virtual_display)
+    else()
+        gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    endif()
 endforeach()
 
 # The standalone program end to end (tests/endtoend): the test starts its own JACK server with the

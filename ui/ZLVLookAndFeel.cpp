@@ -49,12 +49,8 @@ void ZLVLookAndFeel::applyThemeColours()
 
 juce::Image ZLVLookAndFeel::getKnobImage()
 {
-    static const juce::Image image = []
-    {
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource ("knob_face_satin_png", size);
-        return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
-    }();
+    static const juce::Image image = juce::ImageCache::getFromMemory (BinaryData::knob_face_satin_png,
+                                                                      BinaryData::knob_face_satin_pngSize);
     return image;
 }
 

@@ -1,9 +1,12 @@
 #include "tests/support/UiHarness.h"
 
+#include "processor/DarkMode.h"
 #include "processor/PlatformFolders.h"
 #include "processor/PluginProcessor.h"
 #include "processor/PresetLibrary.h"
 #include "tests/support/ZoneFiles.h"
+
+#include <X11/Xlib.h>
 
 namespace morva::test
 {
@@ -150,6 +153,26 @@ void MouseDriver::wheel (juce::Point<float> position, float deltaX, float deltaY
     if (target != nullptr)
         target->mouseWheelMove (makeEvent (*target, position, {}, 1, false), details);
 }
+
+namespace
+{
+// A bare X server has no window manager, and JUCE's window set-up asks for atoms that only a
+// window manager provides; Xlib's default handler would end the process over it.
+int ignoreXError (Display*, XErrorEvent*) { return 0; }
+} // namespace
+
+ScopedDesktopWindow::ScopedDesktopWindow (juce::Component& windowContent) : component (windowContent)
+{
+    XSetErrorHandler (ignoreXError);
+    component.addToDesktop (0);
+    component.setVisible (true);
+}
+
+ScopedDesktopWindow::~ScopedDesktopWindow() { component.removeFromDesktop(); }
+
+ScopedDarkMode::ScopedDarkMode (bool dark) : previous (darkModeEnabled.exchange (dark)) {}
+
+ScopedDarkMode::~ScopedDarkMode() { darkModeEnabled = previous; }
 
 namespace
 {

@@ -62,6 +62,33 @@ private:
     bool dragged = false;
 };
 
+// Puts a component on the desktop in a real window for the lifetime of the object, for the few
+// JUCE components that ask the window whether a mouse position lies on them (the keyboard does).
+// Needs a display: tests that use it go into a tests/*WindowTests.cpp file, which the test run
+// starts under xvfb-run.
+class ScopedDesktopWindow
+{
+public:
+    explicit ScopedDesktopWindow (juce::Component& component);
+    ~ScopedDesktopWindow();
+
+    juce::ComponentPeer* getPeer() const { return component.getPeer(); }
+
+private:
+    juce::Component& component;
+};
+
+// Sets the process-wide theme flag for the lifetime of the object and puts the previous value back.
+class ScopedDarkMode
+{
+public:
+    explicit ScopedDarkMode (bool dark);
+    ~ScopedDarkMode();
+
+private:
+    bool previous;
+};
+
 // A real instrument processor on short generated zone files of its first preset, installed into
 // the test run's temporary presets folder and removed again afterwards.
 class InstrumentFixture
