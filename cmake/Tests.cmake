@@ -58,7 +58,10 @@ add_dependencies(StandaloneEndToEndTests MORVA_Standalone morva_samplegen)
 add_test(NAME StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow
          COMMAND xvfb-run -a $<TARGET_FILE:StandaloneEndToEndTests>)
 set_tests_properties(StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow
-    PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+    # JACK's dummy driver keeps wall-clock time: on a machine loaded by the rest of the suite its
+    # cycles run late and the recording has gaps, so the pitch it measures is off. Run it alone.
+    RUN_SERIAL TRUE)
 
 # The configure step's check of the help-link addresses, run on its own as a script.
 function(morva_add_link_address_test name address expectation)
