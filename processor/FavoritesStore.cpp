@@ -1,5 +1,6 @@
 #include "processor/FavoritesStore.h"
 
+#include "processor/ExternalXml.h"
 #include "processor/PlatformFolders.h"
 #include "processor/ScopedFileLock.h"
 
@@ -83,7 +84,7 @@ juce::StringArray FavoritesStore::load()
     if (! file.existsAsFile())
         return list;
 
-    const auto root = juce::XmlDocument::parse (file);
+    const auto root = ExternalXml::parseFile (file);
 
     if (root == nullptr)
         return list;

@@ -1,5 +1,6 @@
 #include "processor/StateAttributes.h"
 
+#include "processor/ExternalXml.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
@@ -217,31 +218,21 @@ void replaceNonFiniteParameterValues (juce::ValueTree& state, juce::AudioProcess
 
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
 {
-    // "VC2!", the text's length, the text and a zero byte, as copyXmlToBinary writes them.
+    // "VC2!", the text's length, the text and a zero byte, as copyXmlToBinary writes them; like
+    // JUCE, the text ends where the block or the claimed length ends, whichever comes first.
+    constexpr juce::uint32 magic = 0x21324356;
     if (data == nullptr || sizeInBytes <= 8)
         return nullptr;
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
     const auto claimedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
-    const int length = juce::jmin (sizeInBytes - 8, claimedLength);
-    const auto* text = bytes + 8;
+    if (juce::ByteOrder::littleEndianInt (bytes) != magic || claimedLength <= 0)
+        return nullptr;
 
-    for (int i = 0; i < length;)
-    {
-        const auto lead = text[i];
-        if (lead == 0)
-            break;   // where JUCE stops reading
-        const int numFollowing = lead < 0x80 ? 0 : (lead & 0xe0) == 0xc0 ? 1 : (lead & 0xf0) == 0xe0 ? 2 : (lead & 0xf8) == 0xf0 ? 3 : -1;
-        if (numFollowing < 0 || i + numFollowing >= length)
-            return nullptr;
-        for (int k = 1; k <= numFollowing; ++k)
-            if ((text[i + k] & 0xc0) != 0x80)
-                return nullptr;
-        i += 1 + numFollowing;
-    }
-
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto length = juce::jmin (sizeInBytes - 8, claimedLength);
+    return ExternalXml::parse (reinterpret_cast<const char*> (bytes + 8), (size_t) length);
 }
+
 FxOrder loadFxOrder (const std::array<std::atomic<int>, numFxSlots>& order)
 {
     FxOrder values {};

@@ -81,7 +81,6 @@ float readUiScale (const juce::XmlElement& root, const juce::Identifier& attribu
 void replaceNonFiniteParameterValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& apvts);
 
 // The XML of a state block written by copyXmlToBinary; null when the block is no such block or
-// its text (up to its first zero byte) is not well-formed UTF-8. JUCE's string code steps over
-// the bytes a malformed sequence claims without looking at them, past the end of the text.
+// ExternalXml refuses its text or cannot parse it.
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
 } // namespace StateAttributes

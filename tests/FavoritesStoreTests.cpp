@@ -3,6 +3,7 @@
 #include "processor/FavoritesStore.h"
 #include "processor/ScopedFileLock.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/Watchdog.h"
 
 #include <atomic>
 #include <future>
@@ -313,4 +314,28 @@ TEST_F (FavoritesStoreTest, ConcurrentProcessesAndStoresLoseNoToggle)
 
     // Only the favourites file and its lock remain: every temporary file was renamed into place.
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+}
+
+TEST_F (FavoritesStoreTest, FuzzSeedCorpusReadsAndWritesBackWithoutFaults)
+{
+    // The seed files of the favourites fuzzer: written files, hand edits and damaged ones.
+    const auto seeds = juce::File (MORVA_TEST_CORPUS_DIR).getChildFile ("favorites").findChildFiles (juce::File::findFiles, false, "*.xml");
+    ASSERT_FALSE (seeds.isEmpty());
+    for (const auto& seed : seeds)
+    {
+        SCOPED_TRACE (seed.getFileName());
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (seed.copyFileTo (file));
+        const morva::test::Watchdog watchdog (seed.getFileName());
+        FavoritesStore store;
+        auto expected = store.getIds();
+        for (int i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE (expected[i].isNotEmpty() && expected.indexOf (expected[i]) == i) << expected[i];
+
+        if (store.toggle ("ps_017e29f5"))
+            expected.add ("ps_017e29f5");
+        else
+            expected.removeString ("ps_017e29f5");
+        EXPECT_EQ (FavoritesStore().getIds(), expected);
+    }
 }

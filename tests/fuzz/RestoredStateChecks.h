@@ -9,8 +9,8 @@ namespace morva::test
 {
 // What no state block, however damaged, may leave behind in the instrument: parameters that are
 // not finite or outside 0..1, an editor scale outside its sizes, an effect order that is not a
-// permutation, or control points and a ducking curve outside their ranges. Returns the first
-// fault found, or an empty string.
+// permutation, control points and a ducking curve outside their ranges, or a save that the
+// state reader refuses. Returns the first fault found, or an empty string.
 inline juce::String findRestoredStateFault (ZLVSubforgeAudioProcessor& processor)
 {
     const auto inUnitRange = [] (float value) { return std::isfinite (value) && value >= 0.0f && value <= 1.0f; };
@@ -43,6 +43,12 @@ inline juce::String findRestoredStateFault (ZLVSubforgeAudioProcessor& processor
     for (int i = 0; i < SidechainDucker::curveSize; ++i)
         if (! inUnitRange (processor.sidechainDucker.getCurveValue (i)))
             return "curve value " + juce::String (i) + " is " + juce::String (processor.sidechainDucker.getCurveValue (i));
+
+    // Whatever the tree took from the block, the next save must read back.
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    if (StateAttributes::readStateXml (saved.getData(), (int) saved.getSize()) == nullptr)
+        return "its own save does not read back";
 
     return {};
 }
