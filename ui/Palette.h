@@ -61,6 +61,26 @@ inline const juce::Colour browserStarHover { 0xffa8a098 };
 // Settings panel: black at 0.55 over the editor content around the box.
 inline const juce::Colour settingsDimLayer { 0x8c000000 };
 
+// Envelope display: its grid, time labels, the glow and area of its line and the handles' halo.
+inline const juce::Colour envelopeGridLine { 0x80433c34 };
+inline const juce::Colour envelopeGridLineFaint { 0x59433c34 };
+inline const juce::Colour envelopeTimeLabel { 0xe68a8074 };
+inline const juce::Colour envelopeAreaTop { 0x4ce8503f };
+inline const juce::Colour envelopeGlow { 0x1fe8503f };
+inline const juce::Colour envelopeHandleGlow { 0x24e8503f };
+
+// Ducking-curve display and its shape buttons.
+inline const juce::Colour curvePlotBackground { 0xff000000 };
+inline const juce::Colour curveFullGainLine { 0x0fffffff };
+inline const juce::Colour curvePeaksLine { 0x59ffffff };
+inline const juce::Colour curveRampBand { 0x1ae8503f };
+inline const juce::Colour curveRampBandHover { 0x38e8503f };
+inline const juce::Colour curveHintText { 0xd9e9dac2 };
+inline const juce::Colour curveAreaTop { 0x47e8503f };
+inline const juce::Colour curveGlow { 0x29e8503f };
+inline const juce::Colour curvePointOutline { 0xd9e8503f };
+inline const juce::Colour shapeButtonHighlighted { 0x73e8503f };
+
 // Theme pairs.
 struct ThemePair
 {
