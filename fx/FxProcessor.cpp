@@ -1,5 +1,6 @@
 #include "fx/FxProcessor.h"
 
+#include "fx/FxEditor.h"
 #include "fx/FxParameterLayout.h"
 #include "processor/StateAttributes.h"
 
@@ -68,7 +69,7 @@ bool ZLVMorvaFxAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* ZLVMorvaFxAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZLVMorvaFxAudioProcessorEditor (*this);
 }
 
 bool ZLVMorvaFxAudioProcessor::hasEditor() const { return true; }

@@ -62,6 +62,8 @@ public:
     SidechainDucker sidechainDucker;
     float uiScale = 0.6375f;
     bool uiDarkMode = false;
+    // Lives while the plug-in is loaded, so a reopened editor keeps it; not part of the saved state.
+    bool uiTooltipsEnabled = true;
     bool sidechainPointsMode = false;
     std::array<CurvePoint, numSidechainControlPoints> sidechainControlPoints;
 

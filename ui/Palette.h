@@ -22,6 +22,8 @@ inline const juce::Colour popupMenuHighlightedBackground { 0x38e8503f };
 inline const juce::Colour popupMenuHighlightedText { 0xfff2806a };
 inline const juce::Colour knobImageBaseDisc { 0xffb4b0a8 };
 inline const juce::Colour transparent { 0x00000000 };
+// Text on MORVA FX's lit header and curve-mode toggles.
+inline const juce::Colour darkTextOnAccent { 0xff1f0b08 };
 
 // Effect accents, indexed by the effects' fixed numbering (distortion, delay, reverb, erosion,
 // chorus, phaser).

@@ -1,0 +1,130 @@
+// Where MorvaFxEditorContent's children sit and what it paints behind them.
+#include "fx/MorvaFxEditorContent.h"
+
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/RotatedText.h"
+
+namespace
+{
+// A rectangle cut from the top (or bottom) of what remains, never more than remains.
+juce::Rectangle<int> takeTop (juce::Rectangle<int>& area, int height)
+{
+    return area.removeFromTop (juce::jmin (height, area.getHeight()));
+}
+
+juce::Rectangle<int> takeBottom (juce::Rectangle<int>& area, int height)
+{
+    return area.removeFromBottom (juce::jmin (height, area.getHeight()));
+}
+
+juce::Rectangle<int> takeLeft (juce::Rectangle<int>& area, int width)
+{
+    return area.removeFromLeft (juce::jmin (width, area.getWidth()));
+}
+
+// The rounded panels behind a page: half a unit in, so the 1-unit outline lands on whole pixels.
+void drawPanel (juce::Graphics& g, juce::Rectangle<int> bounds)
+{
+    if (bounds.isEmpty())
+        return;
+    const auto box = bounds.toFloat().translated (0.5f, 0.5f).withSizeKeepingCentre (
+        juce::jmax (0.0f, (float) bounds.getWidth() - 1.0f), juce::jmax (0.0f, (float) bounds.getHeight() - 1.0f));
+    g.setColour (zlv::palette::panelBackground);
+    g.fillRoundedRectangle (box, 8.0f);
+    g.setColour (zlv::palette::outline);
+    g.drawRoundedRectangle (box, 8.0f, 1.0f);
+}
+
+juce::Font headerWordFont()
+{
+    return zlv::Fonts::bold (128.0f).withHorizontalScale (0.9f);
+}
+} // namespace
+
+void MorvaFxEditorContent::resized()
+{
+    const auto height = getHeight();
+
+    gearButton.setBounds (1420, 58, 34, 34);
+    bypassButton.setBounds (1294, 58, 110, 34);
+    sidechainTab.setBounds (bypassButton.getX() - 154, 58, 130, 34);
+    fxTab.setBounds (sidechainTab.getX() - 86, 58, 80, 34);
+    settingsPanel.setBounds (getLocalBounds());
+    grainOverlay.setBounds (getLocalBounds());
+
+    fxPanelBounds = { 43, 162, 1411, juce::jmax (0, height - 215) };
+    const auto inner = fxPanelBounds.reduced (16, 12);
+
+    // FX page: the ADD EFFECT button, then the card stack.
+    auto fxArea = inner;
+    addEffectButton.setBounds (takeTop (fxArea, 38));
+    takeTop (fxArea, 10);
+    fxCardContainer.setBounds (fxArea);
+
+    // SIDECHAIN page, left column: MIX, BAND and BAND FREQ in their panel.
+    sidechainPanelBounds = inner.withWidth (250);
+    auto column = sidechainPanelBounds.reduced (14);
+    auto knobArea = takeTop (column, 260);
+    mixKnob.caption.setBounds (takeTop (knobArea, 26));
+    mixKnob.setBounds (knobArea);
+    takeTop (column, 16);
+    bandButton.setBounds (takeTop (column, 36));
+    takeTop (column, 14);
+    bandFreqLabel.setBounds (takeTop (column, 22));
+    takeTop (column, 4);
+    bandFreqSlider.setBounds (takeTop (column, 30));
+
+    // Right area: the ducking display over the row of shape buttons.
+    auto right = inner.withX (329).withWidth (1109);
+    if (! shapeButtons.isEmpty())
+    {
+        auto row = takeBottom (right, 72);
+        takeBottom (right, 16);
+        const auto count = shapeButtons.size();
+        const auto buttonWidth = (row.getWidth() - 6 * (count - 1)) / count;
+        for (int i = 0; i < count; ++i)
+        {
+            shapeButtons[i]->setBounds (takeLeft (row, buttonWidth));
+            if (i < count - 1)
+                takeLeft (row, 6);
+        }
+    }
+    sidechainDisplay.setBounds (right);
+    drawButton.setBounds (1296, 184, 64, 24);
+    pointsButton.setBounds (1364, 184, 64, 24);
+
+    layoutFxCards();
+}
+
+void MorvaFxEditorContent::paint (juce::Graphics& g)
+{
+    const auto width = (float) getWidth();
+    const auto height = getHeight();
+
+    g.fillAll (zlv::palette::windowBackground());
+
+    g.setColour (zlv::palette::outline);
+    g.drawLine (0.0f, 149.0f, width, 149.0f, 1.0f);
+
+    // The page's panel behind its controls; the FX page's lies behind the cards.
+    drawPanel (g, currentPage == sidechainPage ? sidechainPanelBounds : fxPanelBounds);
+
+    const auto font = headerWordFont();
+    constexpr float outline = 3.8f;
+    constexpr float angle = zlv::headerWordAngle;
+    zlv::drawRotatedText (g, "MORVA", { 43.0f, 8.0f, 700.0f, 130.0f }, font, zlv::palette::text(),
+                          juce::Justification::topLeft, outline, angle);
+    const auto morvaWidth = zlv::Fonts::getTextWidth (font, "MORVA");
+    zlv::drawRotatedText (g, "FX", { 43.0f + morvaWidth + 8.0f, 8.0f, 700.0f, 130.0f }, font, zlv::palette::accent,
+                          juce::Justification::topLeft, outline, angle);
+
+    g.setColour (zlv::palette::rule());
+    g.drawLine (0.0f, (float) (height - 53), width, (float) (height - 53), 1.0f);
+
+    const auto footerHeight = juce::jmin (53, height);
+    g.setColour (zlv::palette::labelText());
+    g.setFont (zlv::Fonts::semiBold (17.0f).withExtraKerningFactor (0.16f));
+    g.drawText ("DEVELOPED BY ZALVORO", juce::Rectangle<int> (0, height - footerHeight, getWidth(), footerHeight),
+                juce::Justification::centred, true);
+}
