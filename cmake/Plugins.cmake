@@ -20,8 +20,8 @@ juce_add_plugin(MORVA
     IS_MIDI_EFFECT FALSE
     VST3_CATEGORIES Instrument Synth
     COPY_PLUGIN_AFTER_BUILD FALSE)
-target_sources(MORVA PRIVATE ${CMAKE_SOURCE_DIR}/processor/PluginEntry.cpp)
-target_link_libraries(MORVA PRIVATE morva_ui morva_processor morva_dsp)
+target_sources(MORVA PRIVATE ${CMAKE_SOURCE_DIR}/editor/PluginEntry.cpp)
+target_link_libraries(MORVA PRIVATE morva_editor morva_ui morva_processor morva_dsp)
 morva_configure_plugin(MORVA)
 
 # The standalone program offers JACK beside ALSA. libjack is loaded at run time (by JUCE's JACK

@@ -57,12 +57,19 @@ double ZLVSubforgeAudioProcessor::getTailLengthSeconds() const { return 3.0; }
 bool ZLVSubforgeAudioProcessor::acceptsMidi() const { return true; }
 bool ZLVSubforgeAudioProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* ZLVSubforgeAudioProcessor::createEditor()
+namespace
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+ZLVSubforgeAudioProcessor::EditorFactory editorFactory = nullptr;
 }
 
-bool ZLVSubforgeAudioProcessor::hasEditor() const { return true; }
+void ZLVSubforgeAudioProcessor::setEditorFactory (EditorFactory factory) noexcept { editorFactory = factory; }
+
+juce::AudioProcessorEditor* ZLVSubforgeAudioProcessor::createEditor()
+{
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
+}
+
+bool ZLVSubforgeAudioProcessor::hasEditor() const { return editorFactory != nullptr; }
 int ZLVSubforgeAudioProcessor::getNumPrograms() { return 1; }
 int ZLVSubforgeAudioProcessor::getCurrentProgram() { return 0; }
 void ZLVSubforgeAudioProcessor::setCurrentProgram (int) {}

@@ -72,6 +72,12 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // How the editor is made: the plug-in's entry installs the editor's (editor/EditorFactory.h),
+    // so the processor's own code never depends on the editor's. Without one there is no editor
+    // (MORVA FX carries this processor's code, not its editor). Set before any processor exists.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (ZLVSubforgeAudioProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
+
     // Every parameter back to its default, telling the host, without a change gesture.
     void resetAllParametersToDefaults();
 

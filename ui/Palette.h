@@ -83,6 +83,9 @@ inline const juce::Colour curveGlow { 0x29e8503f };
 inline const juce::Colour curvePointOutline { 0xd9e8503f };
 inline const juce::Colour shapeButtonHighlighted { 0x73e8503f };
 
+// The ring of a focused toggle in the instrument editor's preset bar: the accent at 0.9.
+inline const juce::Colour focusRing { 0xe6e8503f };
+
 // Theme pairs.
 struct ThemePair
 {
@@ -98,6 +101,9 @@ inline const ThemePair knobTickPair { juce::Colour (0xff8a8478), juce::Colour (0
 inline const ThemePair knobBodyTopLeftPair { juce::Colour (0xff6b6660), juce::Colour (0xffe6e3db) };
 inline const ThemePair knobBodyBottomRightPair { juce::Colour (0xff191714), juce::Colour (0xffa7a399) };
 inline const ThemePair ruleColourPair { juce::Colour (0xff2a2826), juce::Colour (0xffaba691) };
+// The instrument editor's corner screws: the disc's edge and its slot (cream or dark text at 0.6).
+inline const ThemePair screwOutlinePair { juce::Colour (0xff413f3d), juce::Colour (0xff8e897f) };
+inline const ThemePair screwSlotPair { juce::Colour (0x99e9dac2), juce::Colour (0x992a2822) };
 
 // The window background, also the divider between the segments of a button row.
 inline juce::Colour windowBackground() { return windowBackgroundPair.current(); }

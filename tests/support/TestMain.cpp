@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "editor/EditorFactory.h"
 #include "tests/support/TestFolders.h"
 
 namespace
@@ -21,6 +22,8 @@ int main (int argc, char** argv)
 {
     // Whatever a test does, it never reads or writes the real home folder.
     morva::test::pointUserFoldersAtTemporaryRoot();
+    // The processors under test have their editor, as in the plug-in.
+    installInstrumentEditor();
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());

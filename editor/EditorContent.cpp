@@ -1,0 +1,670 @@
+#include "editor/EditorContent.h"
+
+#include "processor/DarkMode.h"
+#include "processor/ParamIDs.h"
+#include "ui/EditorKnob.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/SidechainCurveEditing.h"
+#include "ui/ValueTexts.h"
+
+namespace
+{
+using namespace zlv::palette;
+
+constexpr int timerIntervalMs = 33;
+constexpr int curveSize = SidechainDucker::curveSize;
+
+enum RadioGroup
+{
+    tabGroup = 1,
+    octaveGroup = 2,
+    voicingGroup = 3,
+    curveModeGroup = 4
+};
+
+struct KnobTexts
+{
+    std::function<juce::String (double)> toText;
+    std::function<double (const juce::String&)> fromText;
+};
+
+const KnobTexts millisecondsTexts { zlv::millisecondsToText, zlv::timeTextToMilliseconds };
+const KnobTexts percentTexts { zlv::percentToText, zlv::percentTextToValue };
+const KnobTexts frequencyTexts { zlv::frequencyToText, zlv::frequencyTextToHz };
+const KnobTexts decibelTexts { zlv::gainToDecibelText, zlv::decibelTextToGain };
+
+void setValueTexts (juce::Slider& slider, const KnobTexts& texts)
+{
+    slider.textFromValueFunction = texts.toText;
+    slider.valueFromTextFunction = texts.fromText;
+    slider.updateText();
+}
+
+// The MAIN page's knobs with their larger text boxes.
+void setMainKnobTextBox (juce::Slider& knob)
+{
+    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 118, 36);
+}
+
+bool isControlPoint (int index) { return index >= 0 && index < numSidechainControlPoints; }
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void EditorContent::ClickCatcher::mouseUp (const juce::MouseEvent& event)
+{
+    const auto position = event.getPosition();
+    if (getLocalBounds().contains (position) && onClick)
+        onClick();
+}
+
+void EditorContent::FxListViewport::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (onWheel)
+        onWheel (wheel.deltaY);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
+    : processor (p),
+      presetBrowser (p.presetLibrary, p.favorites),
+      envelopeDisplay (p.apvts, ParamIDs::ampAttack, ParamIDs::ampDecay, ParamIDs::ampDecayCurve, ParamIDs::ampSustain,
+                       ParamIDs::ampRelease),
+      levelMeter ([&p] { return p.outputLevelLeft.load (std::memory_order_relaxed); },
+                  [&p] { return p.outputLevelRight.load (std::memory_order_relaxed); }),
+      effectList (p.fxOrder, p.fxCardPresent, p.apvts, fxListViewport),
+      sidechainDisplay (
+          p.apvts, ParamIDs::sidechainShape, ParamIDs::sidechainPosition,
+          [&p] (int i) { return p.sidechainDucker.getDisplayPeak (i); }, curveSize,
+          [&p] (int i) { return p.sidechainDucker.getCurveValue (i); },
+          [&p] (int i, float v) { p.sidechainDucker.setCurveValue (i, juce::jlimit (0.0f, 1.0f, v)); }, curveSize,
+          [&p] { return p.sidechainPointsMode; },
+          [&p] (int i) { return isControlPoint (i) ? p.sidechainControlPoints[(size_t) i].x : 0.0f; },
+          [&p] (int i) { return isControlPoint (i) ? p.sidechainControlPoints[(size_t) i].y : 0.0f; },
+          [&p] (int i, float x, float y)
+          {
+              if (isControlPoint (i))
+                  p.sidechainControlPoints[(size_t) i] = { x, y };
+          }),
+      keyboard (p.keyboardState, juce::KeyboardComponentBase::horizontalKeyboard)
+{
+    // 1. The theme first: every colour below, the look-and-feel's included, is the stored theme's.
+    darkModeEnabled.store (processor.uiDarkMode, std::memory_order_relaxed);
+    lookAndFeel.applyThemeColours();
+    lastDarkMode = processor.uiDarkMode;
+    lastTooltipsEnabled = processor.uiTooltipsEnabled;
+    lastScale = processor.uiScale;
+    pointsModeCache = processor.sidechainPointsMode;
+    setLookAndFeel (&lookAndFeel);
+
+    // 2. Page tabs.
+    const std::pair<juce::TextButton*, Page> tabs[] = { { &mainTab, mainPage }, { &fxTab, fxPage }, { &sidechainTab, sidechainPage } };
+    for (const auto& [tab, page] : tabs)
+    {
+        addAndMakeVisible (*tab);
+        styleButton (*tab, tabGroup, 20.0f, true);
+        tab->onClick = [this, tab = tab, page = page]
+        {
+            if (! tab->getToggleState())
+                return;   // cleared by its radio group, which JUCE reports as a click too
+            currentPage = page;
+            showPage();
+        };
+    }
+    mainTab.setToggleState (true, juce::dontSendNotification);
+    mainTab.setTooltip ("Sample, envelope, and filter controls");
+    fxTab.setTooltip ("Distortion, delay, reverb, and erosion effects");
+    sidechainTab.setTooltip ("Tempo-synced ducking against the kick");
+
+    // 3.-7. The preset bar.
+    addAndMakeVisible (presetNameLabel);
+    presetNameLabel.setText ("Choose a preset...", juce::dontSendNotification);
+    presetNameLabel.setJustificationType (juce::Justification::centredLeft);
+    presetNameLabel.setFont (zlv::Fonts::bold (32.0f));
+    presetNameLabel.setColour (juce::Label::textColourId, creamText);
+    presetNameLabel.setInterceptsMouseClicks (false, false);
+
+    for (auto* arrow : { &presetPrevButton, &presetNextButton })
+    {
+        addAndMakeVisible (*arrow);
+        arrow->setWantsKeyboardFocus (false);
+    }
+    presetPrevButton.setTooltip ("Previous preset");
+    presetNextButton.setTooltip ("Next preset");
+    presetPrevButton.onClick = [this] { loadAdjacentPreset (-1); };
+    presetNextButton.onClick = [this] { loadAdjacentPreset (+1); };
+
+    for (auto* area : { &presetNameClickArea, &favouriteClickArea })
+    {
+        addAndMakeVisible (*area);
+        area->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    }
+    presetNameClickArea.onClick = [this] { togglePresetBrowser(); };
+    favouriteClickArea.onClick = [this] { toggleFavourite(); };
+
+    addAndMakeVisible (morvaSettingsButton);
+    morvaSettingsButton.setButtonText ("MORVA SETTINGS");
+    morvaSettingsButton.setTooltip ("Keep your current settings when changing presets.");
+    morvaSettingsButton.setToggleState (processor.keepParamsOnPresetChange, juce::dontSendNotification);
+    morvaSettingsButton.onClick = [this]
+    {
+        processor.keepParamsOnPresetChange = morvaSettingsButton.getToggleState();
+        };
+
+    addChildComponent (presetBrowser);
+    presetBrowser.onPresetSelected = [this] (const juce::String& id) { loadPresetFromEditor (id); };
+    presetBrowser.onFavoritesChanged = [this] { refreshPresetLabel(); };
+
+    // 8.-9. Octave.
+    for (auto* label : { &octaveLabel, &voicingLabel })
+    {
+        addAndMakeVisible (*label);
+        label->setJustificationType (juce::Justification::centredLeft);
+        label->setFont (zlv::Fonts::bold (21.0f).withExtraKerningFactor (0.06f));
+        label->setColour (juce::Label::textColourId, text());
+    }
+    octaveLabel.setText ("OCTAVE", juce::dontSendNotification);
+
+    const std::pair<juce::TextButton*, float> octaveButtons[] = { { &octaveDownButton, -1.0f },
+                                                                  { &octaveZeroButton, 0.0f },
+                                                                  { &octaveUpButton, 1.0f } };
+    for (const auto& [button, octave] : octaveButtons)
+    {
+        addAndMakeVisible (*button);
+        styleButton (*button, octaveGroup, 22.0f, false);
+        button->onClick = [this, button = button, octave = octave]
+        {
+            if (button->getToggleState())
+                octaveAttachment->setValueAsCompleteGesture (octave);
+        };
+    }
+    octaveDownButton.setTooltip ("Play the sample one octave down");
+    octaveZeroButton.setTooltip ("Play the sample at its original pitch");
+    octaveUpButton.setTooltip ("Play the sample one octave up");
+    octaveAttachment = std::make_unique<juce::ParameterAttachment> (
+        *processor.apvts.getParameter (ParamIDs::octaveShift),
+        [this] (float value)
+        {
+            octaveIndex = juce::jlimit (-1, 1, juce::roundToInt (value));
+            octaveDownButton.setToggleState (octaveIndex < 0, juce::dontSendNotification);
+            octaveZeroButton.setToggleState (octaveIndex == 0, juce::dontSendNotification);
+            octaveUpButton.setToggleState (octaveIndex > 0, juce::dontSendNotification);
+        });
+    octaveAttachment->sendInitialUpdate();
+
+    // 10. Envelope and the MAIN knobs.
+    addAndMakeVisible (envelopeDisplay);
+    const std::tuple<const juce::String&, const char*, const KnobTexts&> mainKnobRows[] = {
+        { ParamIDs::ampAttack, "ATTACK", millisecondsTexts }, { ParamIDs::ampDecay, "DECAY", millisecondsTexts },
+        { ParamIDs::ampSustain, "SUSTAIN", percentTexts },    { ParamIDs::ampRelease, "RELEASE", millisecondsTexts },
+        { ParamIDs::filterCutoff, "CUTOFF", frequencyTexts }, { ParamIDs::breakAmount, "BREAK", percentTexts },
+    };
+    for (size_t i = 0; i < mainKnobs.size(); ++i)
+    {
+        const auto& [id, caption, texts] = mainKnobRows[i];
+        styleKnob (mainKnobs[i], id, caption);
+        mainKnobs[i].getProperties().set ("zlvSnapToTicks", true);
+        setMainKnobTextBox (mainKnobs[i]);
+        setValueTexts (mainKnobs[i], texts);
+    }
+
+    // 11. Voicing.
+    voicingLabel.setText ("VOICING", juce::dontSendNotification);
+    const std::pair<juce::TextButton*, float> voicingButtons[] = { { &monoButton, 0.0f }, { &legatoButton, 1.0f } };
+    for (const auto& [button, legato] : voicingButtons)
+    {
+        addAndMakeVisible (*button);
+        styleButton (*button, voicingGroup, 22.0f, false);
+        button->onClick = [this, button = button, legato = legato]
+        {
+            if (button->getToggleState())
+                voicingAttachment->setValueAsCompleteGesture (legato);
+        };
+    }
+    monoButton.setTooltip ("Retrigger the envelope on every note");
+    legatoButton.setTooltip ("Glide smoothly between overlapping notes");
+    voicingAttachment = std::make_unique<juce::ParameterAttachment> (
+        *processor.apvts.getParameter (ParamIDs::legatoEnabled),
+        [this] (float value)
+        {
+            const auto legato = value > 0.5f;
+            monoButton.setToggleState (! legato, juce::dontSendNotification);
+            legatoButton.setToggleState (legato, juce::dontSendNotification);
+        });
+    voicingAttachment->sendInitialUpdate();
+
+    // 12. GLIDE, MASTER and WIDTH.
+    for (auto* knob : { makeKnob (ParamIDs::portamentoMs, "GLIDE"), makeKnob (ParamIDs::outputGain, "MASTER") })
+    {
+        knob->getProperties().set ("zlvSnapToTicks", true);
+        setMainKnobTextBox (*knob);
+    }
+    setValueTexts (*extraKnobs[0], millisecondsTexts);
+    setValueTexts (*extraKnobs[1], decibelTexts);
+    styleKnob (widthKnob, ParamIDs::stereoWidth, "WIDTH");
+    widthKnob.getProperties().set ("zlvSnapToTicks", true);
+    widthKnob.getProperties().set ("centreTick", true);
+    setMainKnobTextBox (widthKnob);
+    setValueTexts (widthKnob, percentTexts);
+
+    // 13. ALWAYS.
+    addAndMakeVisible (alwaysToggle);
+    alwaysToggle.setWantsKeyboardFocus (false);
+    alwaysToggle.setTooltip ("Glide on every note, not just overlapping ones");
+    alwaysToggle.setColour (juce::ToggleButton::textColourId, text());
+    alwaysToggle.setColour (juce::ToggleButton::tickColourId, accent);
+    alwaysToggle.setColour (juce::ToggleButton::tickDisabledColourId, knobTick());   // the knobs' tick pair
+    alwaysAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, ParamIDs::glideAlways,
+                                                                                               alwaysToggle);
+
+    // 14. Meter and the effect stack.
+    addAndMakeVisible (levelMeter);
+    addAndMakeVisible (fxListViewport);
+    std::array<juce::Component*, ZLVSubforgeAudioProcessor::numFxTypes> cardPointers {};
+    for (int type = 0; type < ZLVSubforgeAudioProcessor::numFxTypes; ++type)
+    {
+        auto card = std::make_unique<zlv::FxCard> ((ZLVSubforgeAudioProcessor::FxType) type, processor);
+        fxListViewport.addAndMakeVisible (*card);
+        card->onRemove = [this] (zlv::FxCard* c)
+        {
+            effectList.removeEffect (effectList.getEffectOf (c));
+            layoutFxCards();
+        };
+        card->onDragStart = [this] (zlv::FxCard* c) { effectList.startDrag (c); };
+        card->onDragMove = [this] (zlv::FxCard* c, int newTop) { effectList.moveDrag (c, newTop); };
+        card->onDragEnd = [this] (zlv::FxCard* c) { effectList.endDrag (c); };
+        cardPointers[(size_t) type] = card.get();
+        fxCards[(size_t) type] = std::move (card);
+    }
+    effectList.setCards (cardPointers);
+    fxListViewport.onWheel = [this] (float deltaY) { effectList.scrollByWheel (deltaY); };
+
+    // 15. ADD EFFECT and its popup.
+    addAndMakeVisible (addEffectButton);
+    addEffectButton.setWantsKeyboardFocus (false);
+    addEffectButton.setColour (juce::TextButton::buttonColourId, outline);
+    addEffectButton.setColour (juce::TextButton::textColourOffId, creamText);
+    addEffectButton.setTooltip ("Add an effect to the chain");
+    addEffectButton.onClick = [this] { showAddEffectPopup(); };
+    addChildComponent (addEffectPopup);
+    addEffectPopup.onChoose = [this] (ZLVSubforgeAudioProcessor::FxType type)
+    {
+        effectList.addEffect (type);
+        layoutFxCards();
+    };
+
+    // 16. MIX: its caption and value text keep their colours in both themes.
+    auto* mix = makeKnob (ParamIDs::sidechainAmount, "MIX");
+    setValueTexts (*mix, percentTexts);
+    mix->caption.setColour (juce::Label::textColourId, creamText);
+    mix->setColour (juce::Slider::textBoxTextColourId, dimText);
+
+    // 17. BAND.
+    addAndMakeVisible (bandButton);
+    styleButton (bandButton, 0, 0.0f, false);
+    bandButton.setTooltip ("Duck only the low end, leaving highs untouched");
+    bandAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts,
+                                                                                             ParamIDs::sidechainMultibandOn, bandButton);
+
+    // 18. DRAW and POINTS.
+    for (auto* button : { &drawButton, &pointsButton })
+    {
+        addAndMakeVisible (*button);
+        styleButton (*button, curveModeGroup, 15.0f, true);
+    }
+    drawButton.setTooltip ("Paint the duck curve freehand");
+    pointsButton.setTooltip ("Shape the duck curve with draggable handles");
+    drawButton.setToggleState (! processor.sidechainPointsMode, juce::dontSendNotification);
+    pointsButton.setToggleState (processor.sidechainPointsMode, juce::dontSendNotification);
+    // POINTS cleared by a click on DRAW must not convert the curve again
+    drawButton.onClick = [this]
+    {
+        if (drawButton.getToggleState())
+            setDrawMode();
+    };
+    pointsButton.onClick = [this]
+    {
+        if (pointsButton.getToggleState())
+            setPointsMode (true);
+    };
+
+    // 19.-20. BAND FREQ.
+    addAndMakeVisible (bandFreqLabel);
+    bandFreqLabel.setText ("BAND FREQ", juce::dontSendNotification);
+    bandFreqLabel.setJustificationType (juce::Justification::centredLeft);
+    bandFreqLabel.setFont (zlv::Fonts::semiBold (17.0f).withExtraKerningFactor (0.08f));
+    bandFreqLabel.setColour (juce::Label::textColourId, labelText());
+
+    addAndMakeVisible (bandFreqSlider);
+    bandFreqSlider.setWantsKeyboardFocus (false);
+    bandFreqSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 100, 32);
+    bandFreqSlider.setColour (juce::Slider::trackColourId, accent);
+    bandFreqSlider.setColour (juce::Slider::thumbColourId, accent);
+    bandFreqSlider.setColour (juce::Slider::textBoxTextColourId, dimText);
+    bandFreqSlider.setColour (juce::Slider::backgroundColourId, outline);
+    bandFreqAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+        processor.apvts, ParamIDs::sidechainMultibandFreq, bandFreqSlider);
+    setValueTexts (bandFreqSlider, frequencyTexts);
+
+    // 21. The ducking-curve display, DRAW and POINTS over it.
+    addAndMakeVisible (sidechainDisplay);
+    drawButton.toFront (false);
+    pointsButton.toFront (false);
+
+    // 22. Shape buttons: the drawn curve, then the presets in table order.
+    shapeButtons.add (new zlv::SidechainPresetButton (
+        "Custom", [this] (int i) { return processor.sidechainDucker.getCurveValue (i); }, curveSize));
+    for (const auto& row : sidechainShapePresets)
+        shapeButtons.add (new zlv::SidechainPresetButton (row));
+    for (int i = 0; i < shapeButtons.size(); ++i)
+    {
+        auto* button = shapeButtons[i];
+        button->setWantsKeyboardFocus (false);
+        addAndMakeVisible (button);
+        button->onClick = [this, i] { selectSidechainShape (i); };
+    }
+
+    // 23. Keyboard: it shows notes 48 ("C4") to 84 ("C7") itself, without scroll buttons.
+    addAndMakeVisible (keyboard);
+    keyboard.setWantsKeyboardFocus (false);
+    keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, windowBackground());
+    keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, windowBackground());
+    keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, keyOverOverlay);
+    keyboard.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, accent);
+    keyboard.setColour (juce::MidiKeyboardComponent::textLabelColourId, whiteKeyText);
+
+    // 24.-25. Gear and settings.
+    addAndMakeVisible (gearButton);
+    gearButton.setWantsKeyboardFocus (false);
+    gearButton.setTooltip ("Settings");
+    gearButton.onClick = [this]
+    {
+        settingsPanel.setVisible (true);
+        settingsPanel.toFront (true);
+    };
+    addChildComponent (settingsPanel);
+    settingsPanel.onClose = [this] { settingsPanel.setVisible (false); };
+    settingsPanel.onScaleChanged = [this] (float factor)
+    {
+        if (onScale)
+            onScale (factor);
+    };
+    settingsPanel.onThemeChanged = [this] (bool dark)
+    {
+        if (onDarkMode)
+            onDarkMode (dark);
+    };
+    settingsPanel.onTooltipsChanged = [this] (bool enabled)
+    {
+        if (onTooltips)
+            onTooltips (enabled);
+    };
+    settingsPanel.setScaleToggles (lastScale);
+    settingsPanel.setThemeToggles (lastDarkMode);
+    settingsPanel.setTooltipToggles (lastTooltipsEnabled);
+
+    // 26. The grain over everything.
+    addAndMakeVisible (grainOverlay);
+    grainOverlay.setInterceptsMouseClicks (false, false);
+    grainOverlay.toFront (false);
+
+    // 27.
+    refreshPresetLabel();
+    showPage();
+    startTimer (timerIntervalMs);
+    setSize (designWidth, designHeight);
+}
+
+EditorContent::~EditorContent()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void EditorContent::styleButton (juce::TextButton& button, int radioGroup, float fontSize, bool bold)
+{
+    button.setClickingTogglesState (true);
+    button.setWantsKeyboardFocus (false);
+    if (radioGroup != 0)
+        button.setRadioGroupId (radioGroup);
+    if (fontSize > 0.0f)
+        button.getProperties().set ("zlvFontSize", fontSize);
+    if (bold)
+        button.getProperties().set ("zlvFontBold", true);
+    button.setColour (juce::TextButton::buttonColourId, outline);
+    button.setColour (juce::TextButton::buttonOnColourId, accent);
+    button.setColour (juce::TextButton::textColourOffId, creamText);
+    button.setColour (juce::TextButton::textColourOnId, panelBackground);
+}
+
+zlv::ZLVSnapSlider* EditorContent::makeKnob (const juce::String& parameterId, const juce::String& caption)
+{
+    auto* knob = extraKnobs.add (new zlv::ZLVSnapSlider());
+    styleKnob (*knob, parameterId, caption);
+    return knob;
+}
+
+void EditorContent::styleKnob (zlv::ZLVSnapSlider& knob, const juce::String& parameterId, const juce::String& caption)
+{
+    zlv::styleEditorKnob (*this, knob, processor.apvts, parameterId, caption);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void EditorContent::applyThemeColours()
+{
+    lookAndFeel.applyThemeColours();
+    octaveLabel.setColour (juce::Label::textColourId, text());
+    voicingLabel.setColour (juce::Label::textColourId, text());
+    for (auto* knob : getMainPageKnobs())
+        knob->caption.setColour (juce::Label::textColourId, text());
+    alwaysToggle.setColour (juce::ToggleButton::textColourId, text());
+    alwaysToggle.setColour (juce::ToggleButton::tickDisabledColourId, knobTick());
+    bandFreqLabel.setColour (juce::Label::textColourId, labelText());
+    keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, windowBackground());
+    keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, windowBackground());
+}
+
+std::vector<zlv::ZLVSnapSlider*> EditorContent::getMainPageKnobs()
+{
+    std::vector<zlv::ZLVSnapSlider*> knobs;
+    for (auto& knob : mainKnobs)
+        knobs.push_back (&knob);
+    knobs.push_back (&widthKnob);
+    for (int i = 0; i < std::min (2, extraKnobs.size()); ++i)
+        knobs.push_back (extraKnobs[i]);
+    return knobs;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void EditorContent::refreshPresetLabel()
+{
+    shownPresetId = processor.currentPresetId;
+    const auto* entry = shownPresetId.isNotEmpty() ? processor.presetLibrary.findById (shownPresetId) : nullptr;
+    presetNameLabel.setText (entry != nullptr ? entry->name : juce::String ("Choose a preset..."), juce::dontSendNotification);
+    currentPresetIsFavourite = entry != nullptr && processor.favorites.getIds().contains (shownPresetId);
+
+    if (presetBrowser.getCurrentPresetId() != shownPresetId)
+        presetBrowser.setCurrentPresetId (shownPresetId);
+    repaint();
+}
+
+void EditorContent::loadPresetFromEditor (const juce::String& presetId)
+{
+    if (processor.loadPreset (presetId, ! processor.keepParamsOnPresetChange))
+        refreshPresetLabel();
+}
+
+void EditorContent::loadAdjacentPreset (int direction)
+{
+    const auto id = presetBrowser.getAdjacentPresetId (direction);
+    if (id.isNotEmpty())
+        loadPresetFromEditor (id);
+}
+
+void EditorContent::togglePresetBrowser()
+{
+    if (presetBrowser.isVisible())
+        presetBrowser.setVisible (false);
+    else
+        presetBrowser.show (presetBarBounds);
+}
+
+void EditorContent::toggleFavourite()
+{
+    const auto id = processor.currentPresetId;
+    if (id.isEmpty())
+        return;
+
+    processor.favorites.toggle (id);
+    refreshPresetLabel();
+    presetBrowser.repaint();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void EditorContent::showPage()
+{
+    const auto onMain = currentPage == mainPage;
+    envelopeDisplay.setVisible (onMain);
+    for (auto* knob : getMainPageKnobs())
+    {
+        knob->setVisible (onMain);
+        knob->caption.setVisible (onMain);
+    }
+    levelMeter.setVisible (onMain);
+    alwaysToggle.setVisible (onMain);
+    for (juce::Component* c : { (juce::Component*) &octaveLabel, (juce::Component*) &octaveDownButton,
+                                (juce::Component*) &octaveZeroButton, (juce::Component*) &octaveUpButton,
+                                (juce::Component*) &voicingLabel, (juce::Component*) &monoButton,
+                                (juce::Component*) &legatoButton })
+        c->setVisible (onMain);
+
+    const auto onFx = currentPage == fxPage;
+    fxListViewport.setVisible (onFx);
+    addEffectButton.setVisible (onFx);
+
+    const auto onSidechain = currentPage == sidechainPage;
+    if (extraKnobs.size() > 2)
+    {
+        extraKnobs[2]->setVisible (onSidechain);
+        extraKnobs[2]->caption.setVisible (onSidechain);
+    }
+    for (juce::Component* c : { (juce::Component*) &bandButton, (juce::Component*) &bandFreqLabel,
+                                (juce::Component*) &bandFreqSlider, (juce::Component*) &sidechainDisplay })
+        c->setVisible (onSidechain);
+    for (auto* button : shapeButtons)
+        button->setVisible (onSidechain);
+
+    if (onFx)
+        layoutFxCards();
+    else if (addEffectPopup.isVisible())
+        addEffectPopup.hide();
+
+    updateSidechainModeVisibility();
+    repaint();
+}
+
+void EditorContent::updateSidechainModeVisibility()
+{
+    const auto visible = currentPage == sidechainPage && zlv::isCustomSidechainShapeSelected (processor.apvts);
+    drawButton.setVisible (visible);
+    pointsButton.setVisible (visible);
+}
+
+void EditorContent::selectSidechainShape (int index)
+{
+    if (index < 0 || index >= SidechainDucker::numShapes)
+        return;
+
+    zlv::selectSidechainShape (processor.apvts, index);
+    updateSidechainModeVisibility();
+    repaint();
+}
+
+void EditorContent::setDrawMode()
+{
+    processor.sidechainPointsMode = false;
+    pointsModeCache = false;
+    drawButton.setToggleState (true, juce::dontSendNotification);
+    pointsButton.setToggleState (false, juce::dontSendNotification);
+    repaint();
+}
+
+void EditorContent::setPointsMode (bool on)
+{
+    processor.sidechainPointsMode = on;
+    pointsModeCache = on;
+    drawButton.setToggleState (! on, juce::dontSendNotification);
+    pointsButton.setToggleState (on, juce::dontSendNotification);
+    if (on)
+        zlv::snapCustomCurveToControlPoints (processor.sidechainDucker, processor.sidechainControlPoints);
+    repaint();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void EditorContent::layoutFxCards() { effectList.layout(); }
+void EditorContent::clampFxScroll() { effectList.clampScroll(); }
+bool EditorContent::applyFxOrder (const std::vector<int>& newOrder) { return effectList.applyOrder (newOrder); }
+
+void EditorContent::showAddEffectPopup()
+{
+    std::vector<ZLVSubforgeAudioProcessor::FxType> absent;
+    for (const auto effect : effectList.getAbsentEffects())
+        absent.push_back ((ZLVSubforgeAudioProcessor::FxType) effect);
+    addEffectPopup.show (absent, addEffectButton.getBounds());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void EditorContent::timerCallback()
+{
+    for (auto& card : fxCards)
+        card->refreshPowerLook();
+
+    if (! effectList.isDragging())
+        layoutFxCards();
+
+    const auto haveVisiblePresets = presetBrowser.hasVisiblePresets();
+    presetPrevButton.setEnabled (haveVisiblePresets);
+    presetNextButton.setEnabled (haveVisiblePresets);
+
+    if (processor.currentPresetId != shownPresetId)
+        refreshPresetLabel();
+
+    if (const auto s = processor.uiScale; ! juce::approximatelyEqual (s, lastScale))
+    {
+        lastScale = s;
+        if (onScale && isUsableScale (s))
+            onScale (s);
+    }
+    if (const auto d = processor.uiDarkMode; d != lastDarkMode)
+    {
+        lastDarkMode = d;
+        if (onDarkMode)
+            onDarkMode (d);
+    }
+    if (const auto e = processor.uiTooltipsEnabled; e != lastTooltipsEnabled)
+    {
+        lastTooltipsEnabled = e;
+        if (onTooltips)
+            onTooltips (e);
+    }
+    // A state restore may change the keep-settings switch: show what the next click flips.
+    if (processor.keepParamsOnPresetChange != morvaSettingsButton.getToggleState())
+        morvaSettingsButton.setToggleState (processor.keepParamsOnPresetChange, juce::dontSendNotification);
+    if (const auto m = processor.sidechainPointsMode; m != pointsModeCache)
+    {
+        pointsModeCache = m;
+        drawButton.setToggleState (! m, juce::dontSendNotification);
+        pointsButton.setToggleState (m, juce::dontSendNotification);
+    }
+    updateSidechainModeVisibility();
+
+    if (! shapeButtons.isEmpty())
+        shapeButtons[0]->repaint();
+}
