@@ -15,7 +15,15 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
+    // The texture at its opacity, stretched over the overlay and resampled to the window's pixels,
+    // made once per window size: every repaint (the timers' small ones included) then blends its
+    // pixels 1:1 instead of resampling the 960 x 640 texture.
+    const juce::Image& getTextureAtPixelScale (float pixelScale);
+
     // Shared with every other overlay of the process through JUCE's image cache.
     juce::Image image;
+    juce::Image scaled;
+    float scaledFor = 0.0f;
+    juce::Rectangle<int> scaledBounds;
 };
 } // namespace zlv
