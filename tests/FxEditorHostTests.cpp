@@ -100,7 +100,8 @@ TEST (FxEditorHost, OpensAndClosesBesideTheInstrumentsEditorWhileBlocksPlay)
         ASSERT_NE (instrumentEditor, nullptr);
         ASSERT_NE (darkEditor, nullptr);
         ASSERT_NE (lightEditor, nullptr);
-        EXPECT_GT (instrumentEditor->getWidth(), 10);
+        EXPECT_EQ (instrumentEditor->getWidth(), 954); // the instrument's default scale
+        EXPECT_EQ (instrumentEditor->getHeight(), 670);
         EXPECT_EQ (darkEditor->getWidth(), 1192);
         EXPECT_EQ (darkEditor->getHeight(), juce::roundToInt (0.796875f * 917.0f));
         EXPECT_EQ (lightEditor->getWidth(), 954);
