@@ -45,23 +45,31 @@ foreach(test_source IN LISTS morva_test_sources)
     endif()
 endforeach()
 
-# The standalone program end to end (tests/endtoend): the test starts its own JACK server with the
-# dummy driver, runs the built program against it and closes it from its window, so it runs under
-# xvfb-run. It links libjack (the program itself only loads it) and Xlib.
-find_package(X11 REQUIRED)
+# The standalone program end to end (tests/endtoend): the built program started as a user starts
+# it, in a window on a virtual display, driven with xdotool and photographed with scrot; the JACK
+# test also starts its own JACK server with the dummy driver. The executable links libjack (the
+# program itself only loads it) and Xlib.
+find_program(XDOTOOL xdotool REQUIRED)
+find_program(SCROT scrot REQUIRED)
 file(GLOB morva_endtoend_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/endtoend/*.cpp)
 add_executable(StandaloneEndToEndTests ${morva_endtoend_sources})
 target_link_libraries(StandaloneEndToEndTests PRIVATE
     morva_editor morva_ui morva_processor morva_dsp morva_test_support PkgConfig::JACK X11::X11)
-target_compile_definitions(StandaloneEndToEndTests PRIVATE MORVA_STANDALONE_EXE="$<TARGET_FILE:MORVA_Standalone>")
+target_compile_definitions(StandaloneEndToEndTests PRIVATE MORVA_STANDALONE_EXE="$<TARGET_FILE:MORVA_Standalone>"
+    MORVA_XDOTOOL="${XDOTOOL}" MORVA_SCROT="${SCROT}")
 add_dependencies(StandaloneEndToEndTests MORVA_Standalone morva_samplegen)
-add_test(NAME StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow
-         COMMAND xvfb-run -a $<TARGET_FILE:StandaloneEndToEndTests>)
-set_tests_properties(StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow
+# Each test on a virtual display of its own, large enough for the program's largest window.
+set(morva_endtoend_command ${XVFB_RUN} -a -s "-screen 0 1920x1200x24" $<TARGET_FILE:StandaloneEndToEndTests>)
+set(morva_jack_test StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow)
+add_test(NAME ${morva_jack_test} COMMAND ${morva_endtoend_command} --gtest_filter=${morva_jack_test})
+set_tests_properties(${morva_jack_test}
     PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
     # JACK's dummy driver keeps wall-clock time: on a machine loaded by the rest of the suite its
     # cycles run late and the recording has gaps, so the pitch it measures is off. Run it alone.
     RUN_SERIAL TRUE)
+set(morva_window_test StandaloneWindow.PagesGearScaleAndThemeByPointerThenClosedItKeepsThemForTheNextStart)
+add_test(NAME ${morva_window_test} COMMAND ${morva_endtoend_command} --gtest_filter=${morva_window_test})
+set_tests_properties(${morva_window_test} PROPERTIES TIMEOUT 120 RESOURCE_LOCK virtual_display)
 
 # The configure step's check of the help-link addresses, run on its own as a script.
 function(morva_add_link_address_test name address expectation)

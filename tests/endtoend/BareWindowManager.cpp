@@ -5,11 +5,20 @@
 
 namespace morva::test
 {
+namespace
+{
+// A window that the program has just destroyed makes a query fail; Xlib's default handler would
+// end the test for it, where the query's own failure says enough.
+int ignoreXError (::Display*, XErrorEvent*) { return 0; }
+} // namespace
+
 BareWindowManager::BareWindowManager()
 {
     display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return;
+
+    XSetErrorHandler (ignoreXError);
 
     protocols = XInternAtom (display, "WM_PROTOCOLS", False);
     deleteWindow = XInternAtom (display, "WM_DELETE_WINDOW", False);
@@ -54,19 +63,39 @@ unsigned long BareWindowManager::findShownWindowOf (pid_t pid) const
     return found;
 }
 
-bool BareWindowManager::closeWindowOf (pid_t pid, int timeoutMs)
+unsigned long BareWindowManager::waitForShownWindowOf (pid_t pid, int timeoutMs) const
 {
     if (display == nullptr)
-        return false;
+        return 0;
 
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     ::Window window = 0;
     while ((window = findShownWindowOf (pid)) == 0)
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
+            return 0;
         juce::Thread::sleep (20);
     }
+    return window;
+}
+
+juce::Rectangle<int> BareWindowManager::getScreenBounds (unsigned long window) const
+{
+    XWindowAttributes attributes;
+    if (display == nullptr || XGetWindowAttributes (display, window, &attributes) == 0)
+        return {};
+
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    return { x, y, attributes.width, attributes.height };
+}
+
+bool BareWindowManager::closeWindowOf (pid_t pid, int timeoutMs)
+{
+    const auto window = waitForShownWindowOf (pid, timeoutMs);
+    if (window == 0)
+        return false;
 
     XEvent event {};
     event.xclient.type = ClientMessage;

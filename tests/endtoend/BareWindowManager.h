@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <sys/types.h>
 
@@ -23,6 +23,12 @@ public:
     // Waits up to timeoutMs for a shown top-level window of the process and asks it to close,
     // as a window manager does when the user clicks its close button. False when none appears.
     bool closeWindowOf (pid_t pid, int timeoutMs);
+
+    // Waits up to timeoutMs for a shown top-level window of the process; 0 when none appears.
+    unsigned long waitForShownWindowOf (pid_t pid, int timeoutMs) const;
+
+    // Where the window lies on the screen; empty once it is gone.
+    juce::Rectangle<int> getScreenBounds (unsigned long window) const;
 
 private:
     unsigned long findShownWindowOf (pid_t pid) const;
