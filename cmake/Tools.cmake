@@ -54,3 +54,19 @@ add_executable(morva_imagegen EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/imagege
 set_target_properties(morva_imagegen PROPERTIES OUTPUT_NAME morva-imagegen)
 target_link_libraries(morva_imagegen PRIVATE morva_juce)
 target_compile_options(morva_imagegen PRIVATE -Wall -Wextra)
+
+# The pictures tool (program morva-pictures): renders every page of both editors, in both themes,
+# at 100 % and 150 %, into PNG files, from the real editors with a short sample set. Outside the
+# default build and the test run: `cmake --build build --target pictures` writes them into
+# build/pictures; the README's two pictures in docs/ come from its --docs option.
+add_executable(morva_pictures EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/pictures/PicturesMain.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/TestFolders.cpp ${CMAKE_SOURCE_DIR}/tests/support/EditorPages.cpp)
+set_target_properties(morva_pictures PROPERTIES OUTPUT_NAME morva-pictures)
+target_link_libraries(morva_pictures PRIVATE morva_editor morva_fx morva_ui morva_processor morva_dsp morva_juce)
+target_compile_definitions(morva_pictures PRIVATE MORVA_SAMPLEGEN_EXE="${MORVA_SAMPLEGEN_EXE}")
+target_compile_options(morva_pictures PRIVATE -Wall -Wextra)
+add_dependencies(morva_pictures morva_samplegen)
+add_custom_target(pictures
+    COMMAND morva_pictures --out ${CMAKE_BINARY_DIR}/pictures
+    COMMENT "Rendering the editors' pages into ${CMAKE_BINARY_DIR}/pictures"
+    VERBATIM)
