@@ -12,6 +12,7 @@ void registerAllPrimitivesBenchmark();
 void registerEffectVariantBenchmarks();
 void registerPresetLoadingBenchmarks();
 void registerMemoryBenchmarks();
+void registerEditorBenchmarks();
 } // namespace morva::bench
 
 int main (int argc, char** argv)
@@ -30,6 +31,7 @@ int main (int argc, char** argv)
     morva::bench::registerEffectVariantBenchmarks();
     morva::bench::registerPresetLoadingBenchmarks();
     morva::bench::registerMemoryBenchmarks();
+    morva::bench::registerEditorBenchmarks();
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

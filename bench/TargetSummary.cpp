@@ -70,5 +70,23 @@ void TargetSummaryReporter::Finalize()
         line ("preset loading / bare FLAC decode", load->cpuSeconds / decode->cpuSeconds, "<=", 1.2);
     if (memory != nullptr)
         line ("one instance, MB, zone samples apart", memory->counters.at ("instanceMB"), "<", 16.0);
+
+    // The editors at 150 %: time on the message thread.
+    struct EditorTarget
+    {
+        const char* kind;
+        const char* unit;
+        double perSecond, target;
+    };
+    const EditorTarget editorTargets[] = { { "/WholeRepaint/", "ms", 1.0e3, 16.0 },
+                                           { "/TimerRepaint/", "ms", 1.0e3, 2.0 },
+                                           { "/TimerTick", "us", 1.0e6, 200.0 },
+                                           { "/Open", "ms", 1.0e3, 100.0 } };
+    for (const auto& [name, result] : results)
+        if (name.rfind ("Editor/", 0) == 0)
+            for (const auto& target : editorTargets)
+                if (name.find (target.kind) != std::string::npos)
+                    line ((name.substr (7) + ", " + target.unit).c_str(), result.cpuSeconds * target.perSecond, "<",
+                          target.target);
 }
 } // namespace morva::bench
