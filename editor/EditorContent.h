@@ -10,6 +10,7 @@
 #include "ui/GrainOverlay.h"
 #include "ui/LevelMeter.h"
 #include "ui/Palette.h"
+#include "ui/PixelLayer.h"
 #include "ui/PresetBrowserPopup.h"
 #include "ui/RotatedText.h"
 #include "ui/SettingsPanel.h"
@@ -180,5 +181,9 @@ public:
     GrainOverlay grainOverlay;
 
 private:
+    // The window background's gradient, drawn once per window size and theme: a timer's small
+    // repaint copies its pixels instead of filling the gradient again.
+    zlv::PixelLayer background { true };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorContent)
 };

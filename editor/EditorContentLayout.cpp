@@ -203,13 +203,16 @@ void EditorContent::paint (juce::Graphics& g)
     using namespace zlv::palette;
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
-    const auto background = windowBackground();
+    const auto windowColour = windowBackground();
 
-    g.fillAll (background);
-    juce::ColourGradient gradient (background.brighter (0.1f), 0.0f, 0.0f, background.darker (0.1f), 0.0f, h, false);
-    gradient.addColour (0.45, background);
-    g.setGradientFill (gradient);
-    g.fillRect (getLocalBounds());
+    background.paint (g, getLocalBounds(), windowColour.getARGB(), [this, windowColour, h] (juce::Graphics& layer)
+    {
+        layer.fillAll (windowColour);
+        juce::ColourGradient gradient (windowColour.brighter (0.1f), 0.0f, 0.0f, windowColour.darker (0.1f), 0.0f, h, false);
+        gradient.addColour (0.45, windowColour);
+        layer.setGradientFill (gradient);
+        layer.fillRect (getLocalBounds());
+    });
 
     for (const auto& corner : { juce::Point<float> (14.0f, 14.0f), { w - 14.0f, 14.0f }, { 14.0f, h - 14.0f }, { w - 14.0f, h - 14.0f } })
         drawScrew (g, corner);

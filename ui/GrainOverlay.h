@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PixelLayer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace zlv
@@ -15,15 +17,10 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    // The texture at its opacity, stretched over the overlay and resampled to the window's pixels,
-    // made once per window size: every repaint (the timers' small ones included) then blends its
-    // pixels 1:1 instead of resampling the 960 x 640 texture.
-    const juce::Image& getTextureAtPixelScale (float pixelScale);
-
     // Shared with every other overlay of the process through JUCE's image cache.
     juce::Image image;
-    juce::Image scaled;
-    float scaledFor = 0.0f;
-    juce::Rectangle<int> scaledBounds;
+    // The texture at its opacity, stretched over the overlay and resampled once to the window's
+    // pixels: every repaint then blends its pixels 1:1 instead of resampling the 960 x 640 texture.
+    PixelLayer grain { false };
 };
 } // namespace zlv

@@ -1,9 +1,10 @@
-// The grain overlay draws its texture from a copy resampled once to the window's pixels. The
-// picture must be the one the straightforward drawing gives (the 960 x 640 texture stretched over
-// the editor at 0.55 on every paint): every channel of every pixel within 2 of 255, for a whole
-// window and for the small repaints the timers ask for, at every window scale.
+// The editors' layers that are drawn once at the window's pixels and then copied (the grain
+// overlay, the instrument's window background) must give the picture the straightforward drawing
+// gives on every paint: every channel of every pixel within 2 of 255, for a whole window and for
+// the small repaints the timers ask for, at every window scale, over whatever lies beneath.
 
 #include "ui/GrainOverlay.h"
+#include "ui/PixelLayer.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -29,6 +30,38 @@ public:
 
 private:
     juce::Image image;
+};
+
+// The instrument's window background: the theme's colour under a vertical gradient.
+void drawWindowBackground (juce::Graphics& g, juce::Colour colour, juce::Rectangle<int> bounds)
+{
+    g.fillAll (colour);
+    juce::ColourGradient gradient (colour.brighter (0.1f), 0.0f, 0.0f, colour.darker (0.1f), 0.0f, (float) bounds.getHeight(), false);
+    gradient.addColour (0.45, colour);
+    g.setGradientFill (gradient);
+    g.fillRect (bounds);
+}
+
+// A content background drawn through a layer or directly.
+class Background : public juce::Component
+{
+public:
+    explicit Background (bool throughLayer) : viaLayer (throughLayer) {}
+
+    void paint (juce::Graphics& g) override
+    {
+        if (viaLayer)
+            layer.paint (g, getLocalBounds(), colour.getARGB(),
+                         [this] (juce::Graphics& pixels) { drawWindowBackground (pixels, colour, getLocalBounds()); });
+        else
+            drawWindowBackground (g, colour, getLocalBounds());
+    }
+
+    juce::Colour colour { 0xffd3cfc6 };
+
+private:
+    const bool viaLayer;
+    zlv::PixelLayer layer { true };
 };
 
 // A window at a scale: its background, then the editor content (scaled) with the overlay on top.
@@ -113,4 +146,25 @@ TEST (GrainOverlay, FollowsTheWindowWhenItsScaleChanges)
     ScaledWindow large (overlay, 0.95625f), straightforward (reference, 0.95625f);
     const auto whole = large.getLocalBounds();
     EXPECT_LE (largestDifference (large.render (whole), straightforward.render (whole), whole), 2);
+}
+
+TEST (PixelLayer, AnOpaqueLayerDrawsWhatTheStraightforwardDrawingDrawsAtEveryScale)
+{
+    for (const float scale : { 0.478125f, 0.6375f, 0.796875f, 0.95625f, 0.7f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        Background layered (true), direct (false);
+        ScaledWindow cached (layered, scale), straightforward (direct, scale);
+        const auto whole = cached.getLocalBounds();
+        const auto region = (juce::Rectangle<float> (313.0f, 246.0f, 1141.0f, 509.0f) * scale).getSmallestIntegerContainer();
+
+        for (const auto colour : { juce::Colour (0xffd3cfc6), juce::Colour (0xff1d1c1b) })
+        {
+            // The theme changes the layer's key, so it is drawn again.
+            layered.colour = direct.colour = colour;
+            const auto expected = straightforward.render (whole);
+            EXPECT_LE (largestDifference (cached.render (whole), expected, whole), 2);
+            EXPECT_LE (largestDifference (cached.render (region), expected, region), 2);
+        }
+    }
 }
