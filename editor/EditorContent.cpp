@@ -377,37 +377,16 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
 
     // 24.-25. Gear and settings.
     addAndMakeVisible (gearButton);
-    gearButton.setWantsKeyboardFocus (false);
-    gearButton.setTooltip ("Settings");
-    gearButton.onClick = [this]
-    {
-        settingsPanel.setVisible (true);
-        settingsPanel.toFront (true);
-    };
+    gearButton.onClick = [this] { settingsPanel.open(); };
     addChildComponent (settingsPanel);
     settingsPanel.onClose = [this] { settingsPanel.setVisible (false); };
-    settingsPanel.onScaleChanged = [this] (float factor)
-    {
-        if (onScale)
-            onScale (factor);
-    };
-    settingsPanel.onThemeChanged = [this] (bool dark)
-    {
-        if (onDarkMode)
-            onDarkMode (dark);
-    };
-    settingsPanel.onTooltipsChanged = [this] (bool enabled)
-    {
-        if (onTooltips)
-            onTooltips (enabled);
-    };
+    settingsPanel.forwardChoicesTo (onScale, onDarkMode, onTooltips);
     settingsPanel.setScaleToggles (lastScale);
     settingsPanel.setThemeToggles (lastDarkMode);
     settingsPanel.setTooltipToggles (lastTooltipsEnabled);
 
     // 26. The grain over everything.
     addAndMakeVisible (grainOverlay);
-    grainOverlay.setInterceptsMouseClicks (false, false);
     grainOverlay.toFront (false);
 
     // 27.
@@ -639,7 +618,7 @@ void EditorContent::timerCallback()
     if (const auto s = processor.uiScale; ! juce::approximatelyEqual (s, lastScale))
     {
         lastScale = s;
-        if (onScale && isUsableScale (s))
+        if (onScale && zlv::SettingsPanel::isUsableScale (s))
             onScale (s);
     }
     if (const auto d = processor.uiDarkMode; d != lastDarkMode)

@@ -23,7 +23,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -58,10 +57,7 @@ public:
 
     static constexpr int designWidth = 1496;
     static constexpr int designHeight = 1051;
-    static constexpr float defaultScale = 0.6375f;
-
-    // A restored state does not range-check the scale: only a finite factor above 0 is applied.
-    static bool isUsableScale (float scale) noexcept { return std::isfinite (scale) && scale > 0.0f; }
+    static constexpr float defaultScale = zlv::SettingsPanel::defaultScale;
 
     explicit EditorContent (ZLVSubforgeAudioProcessor&);
     ~EditorContent() override;

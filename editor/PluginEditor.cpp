@@ -10,7 +10,7 @@ ZLVSubforgeAudioProcessorEditor::ZLVSubforgeAudioProcessorEditor (ZLVSubforgeAud
     content.onDarkMode = [this] (bool dark) { setDarkMode (dark); };
     content.onTooltips = [this] (bool enabled) { setTooltipsEnabled (enabled); };
     tooltipWindow.setTipsEnabled (processor.uiTooltipsEnabled);
-    setUiScale (EditorContent::isUsableScale (processor.uiScale) ? processor.uiScale : EditorContent::defaultScale);
+    setUiScale (zlv::SettingsPanel::isUsableScale (processor.uiScale) ? processor.uiScale : EditorContent::defaultScale);
 }
 
 ZLVSubforgeAudioProcessorEditor::~ZLVSubforgeAudioProcessorEditor() = default;

@@ -2,16 +2,6 @@
 
 #include "processor/DarkMode.h"
 
-#include <cmath>
-
-namespace
-{
-bool isUsableScale (float s)
-{
-    return std::isfinite (s) && s > 0.0f;
-}
-} // namespace
-
 ZLVMorvaFxAudioProcessorEditor::ZLVMorvaFxAudioProcessorEditor (ZLVMorvaFxAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), content (p), tooltipWindow (this)
 {
@@ -24,7 +14,7 @@ ZLVMorvaFxAudioProcessorEditor::ZLVMorvaFxAudioProcessorEditor (ZLVMorvaFxAudioP
 
     setTooltipsEnabled (processor.uiTooltipsEnabled);
     // A damaged stored scale gives way to the one the window starts with.
-    setUiScale (isUsableScale (processor.uiScale) ? processor.uiScale : scale);
+    setUiScale (zlv::SettingsPanel::isUsableScale (processor.uiScale) ? processor.uiScale : scale);
 }
 
 ZLVMorvaFxAudioProcessorEditor::~ZLVMorvaFxAudioProcessorEditor() = default;
@@ -32,7 +22,7 @@ ZLVMorvaFxAudioProcessorEditor::~ZLVMorvaFxAudioProcessorEditor() = default;
 void ZLVMorvaFxAudioProcessorEditor::setUiScale (float s)
 {
     // A damaged value never reaches the window: it keeps the scale it has.
-    if (! isUsableScale (s))
+    if (! zlv::SettingsPanel::isUsableScale (s))
         return;
 
     scale = s;

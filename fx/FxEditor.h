@@ -29,7 +29,7 @@ private:
     ZLVMorvaFxAudioProcessor& processor;
     MorvaFxEditorContent content;
     zlv::SwitchableTooltipWindow tooltipWindow;
-    float scale = 0.6375f;
+    float scale = zlv::SettingsPanel::defaultScale;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLVMorvaFxAudioProcessorEditor)
 };

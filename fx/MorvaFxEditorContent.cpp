@@ -67,7 +67,6 @@ MorvaFxEditorContent::MorvaFxEditorContent (ZLVMorvaFxAudioProcessor& p)
     buildFxPage();
 
     addAndMakeVisible (grainOverlay);
-    grainOverlay.setInterceptsMouseClicks (false, false);
     grainOverlay.toFront (false);
 
     lastScale = processor.uiScale;
@@ -87,27 +86,11 @@ MorvaFxEditorContent::~MorvaFxEditorContent()
 void MorvaFxEditorContent::buildHeader()
 {
     addAndMakeVisible (gearButton);
-    gearButton.setWantsKeyboardFocus (false);
-    gearButton.setTooltip ("Settings");
     gearButton.onClick = [this] { showSettingsPanel(); };
 
     addChildComponent (settingsPanel);
     settingsPanel.onClose = [this] { hideSettingsPanel(); };
-    settingsPanel.onScaleChanged = [this] (float s)
-    {
-        if (onScaleChanged)
-            onScaleChanged (s);
-    };
-    settingsPanel.onThemeChanged = [this] (bool dark)
-    {
-        if (onDarkModeChanged)
-            onDarkModeChanged (dark);
-    };
-    settingsPanel.onTooltipsChanged = [this] (bool enabled)
-    {
-        if (onTooltipsChanged)
-            onTooltipsChanged (enabled);
-    };
+    settingsPanel.forwardChoicesTo (onScaleChanged, onDarkModeChanged, onTooltipsChanged);
     settingsPanel.setScaleToggles (lastScale);
     settingsPanel.setThemeToggles (darkModeEnabled);
 
@@ -273,8 +256,7 @@ void MorvaFxEditorContent::updateHeight()
 
 void MorvaFxEditorContent::showSettingsPanel()
 {
-    settingsPanel.setVisible (true);
-    settingsPanel.toFront (true);
+    settingsPanel.open();
     updateHeight();
 }
 

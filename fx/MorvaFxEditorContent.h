@@ -116,7 +116,7 @@ private:
     zlv::FxAddEffectPopup addEffectPopup;
     // The stack's rules, shared with the instrument's editor; it holds the drag in progress.
     zlv::EffectList effectList;
-    float lastScale = 0.6375f;
+    float lastScale = zlv::SettingsPanel::defaultScale;
     bool lastDarkMode = false;
     GrainOverlay grainOverlay;
 

@@ -9,7 +9,11 @@ namespace
 constexpr int toothCount = 8;
 } // namespace
 
-GearButton::GearButton (const juce::String& name) : juce::Button (name) {}
+GearButton::GearButton (const juce::String& name) : juce::Button (name)
+{
+    setWantsKeyboardFocus (false);
+    setTooltip ("Settings");
+}
 
 juce::Path GearButton::makeGearPath (float width, float height)
 {

@@ -6,7 +6,8 @@ namespace zlv
 {
 // The header button that opens the settings panel, drawn as an eight-tooth gear with a hole in
 // the middle: in the accent while the mouse is over it or it is down, else in the theme's label
-// colour. Its name is also its (never drawn) text.
+// colour. Its name is also its (never drawn) text. It takes no keyboard focus and its tip is
+// "Settings".
 class GearButton : public juce::Button
 {
 public:

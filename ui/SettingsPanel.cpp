@@ -229,6 +229,33 @@ void SettingsPanel::showSection()
             control->setVisible (section == currentSection);
 }
 
+void SettingsPanel::forwardChoicesTo (const std::function<void (float)>& scaleHook,
+                                      const std::function<void (bool)>& themeHook,
+                                      const std::function<void (bool)>& tooltipsHook)
+{
+    onScaleChanged = [&scaleHook] (float factor)
+    {
+        if (scaleHook)
+            scaleHook (factor);
+    };
+    onThemeChanged = [&themeHook] (bool dark)
+    {
+        if (themeHook)
+            themeHook (dark);
+    };
+    onTooltipsChanged = [&tooltipsHook] (bool enabled)
+    {
+        if (tooltipsHook)
+            tooltipsHook (enabled);
+    };
+}
+
+void SettingsPanel::open()
+{
+    setVisible (true);
+    toFront (true);
+}
+
 void SettingsPanel::setScaleToggles (float scale)
 {
     for (size_t i = 0; i < scaleButtons.size(); ++i)

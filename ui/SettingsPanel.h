@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -22,8 +23,12 @@ public:
         help
     };
 
-    // The window scales offered, 75 % to 150 % of the editor's default scale 0.6375.
-    static constexpr std::array<float, 4> scaleFactors { 0.478125f, 0.6375f, 0.796875f, 0.95625f };
+    // The window scales offered, 75 % to 150 % of the editors' default scale.
+    static constexpr float defaultScale = 0.6375f;
+    static constexpr std::array<float, 4> scaleFactors { 0.478125f, defaultScale, 0.796875f, 0.95625f };
+
+    // A restored state does not range-check the scale: only a finite factor above 0 is applied.
+    static bool isUsableScale (float scale) noexcept { return std::isfinite (scale) && scale > 0.0f; }
 
     SettingsPanel();
     ~SettingsPanel() override;
@@ -32,6 +37,15 @@ public:
     std::function<void (float)> onScaleChanged;
     std::function<void (bool)> onThemeChanged;
     std::function<void (bool)> onTooltipsChanged;
+
+    // Hands the three display choices on to an owner's hooks, each called only while it is set.
+    // The hooks are read at the moment of a choice (the editor window sets them after the content
+    // is built) and must outlive the panel.
+    void forwardChoicesTo (const std::function<void (float)>& scaleHook, const std::function<void (bool)>& themeHook,
+                           const std::function<void (bool)>& tooltipsHook);
+
+    // What the gear does: shows the panel over the content and gives it the keyboard focus.
+    void open();
 
     // Shows the controls of the current section and hides the others'.
     void showSection();
