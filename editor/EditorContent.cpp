@@ -3,9 +3,9 @@
 #include "processor/DarkMode.h"
 #include "processor/ParamIDs.h"
 #include "ui/EditorKnob.h"
+#include "ui/EditorToggle.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
-#include "ui/SidechainCurveEditing.h"
 #include "ui/ValueTexts.h"
 
 namespace
@@ -13,7 +13,6 @@ namespace
 using namespace zlv::palette;
 
 constexpr int timerIntervalMs = 33;
-constexpr int curveSize = SidechainDucker::curveSize;
 
 enum RadioGroup
 {
@@ -46,8 +45,6 @@ void setMainKnobTextBox (juce::Slider& knob)
 {
     knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 118, 36);
 }
-
-bool isControlPoint (int index) { return index >= 0 && index < numSidechainControlPoints; }
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -75,19 +72,8 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
       levelMeter ([&p] { return p.outputLevelLeft.load (std::memory_order_relaxed); },
                   [&p] { return p.outputLevelRight.load (std::memory_order_relaxed); }),
       effectList (p.fxOrder, p.fxCardPresent, p.apvts, fxListViewport),
-      sidechainDisplay (
-          p.apvts, ParamIDs::sidechainShape, ParamIDs::sidechainPosition,
-          [&p] (int i) { return p.sidechainDucker.getDisplayPeak (i); }, curveSize,
-          [&p] (int i) { return p.sidechainDucker.getCurveValue (i); },
-          [&p] (int i, float v) { p.sidechainDucker.setCurveValue (i, juce::jlimit (0.0f, 1.0f, v)); }, curveSize,
-          [&p] { return p.sidechainPointsMode; },
-          [&p] (int i) { return isControlPoint (i) ? p.sidechainControlPoints[(size_t) i].x : 0.0f; },
-          [&p] (int i) { return isControlPoint (i) ? p.sidechainControlPoints[(size_t) i].y : 0.0f; },
-          [&p] (int i, float x, float y)
-          {
-              if (isControlPoint (i))
-                  p.sidechainControlPoints[(size_t) i] = { x, y };
-          }),
+      sidechain (p.apvts, p.sidechainDucker, p.sidechainPointsMode, p.sidechainControlPoints,
+                 { /* withTooltips */ true, curveModeGroup, /* curveModeFontSize */ 15.0f, panelBackground }),
       keyboard (p.keyboardState, juce::KeyboardComponentBase::horizontalKeyboard)
 {
     // 1. The theme first: every colour below, the look-and-feel's included, is the stored theme's.
@@ -96,7 +82,6 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
     lastDarkMode = processor.uiDarkMode;
     lastTooltipsEnabled = processor.uiTooltipsEnabled;
     lastScale = processor.uiScale;
-    pointsModeCache = processor.sidechainPointsMode;
     setLookAndFeel (&lookAndFeel);
 
     // 2. Page tabs.
@@ -301,70 +286,8 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
     mix->caption.setColour (juce::Label::textColourId, creamText);
     mix->setColour (juce::Slider::textBoxTextColourId, dimText);
 
-    // 17. BAND.
-    addAndMakeVisible (bandButton);
-    styleButton (bandButton, 0, 0.0f, false);
-    bandButton.setTooltip ("Duck only the low end, leaving highs untouched");
-    bandAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts,
-                                                                                             ParamIDs::sidechainMultibandOn, bandButton);
-
-    // 18. DRAW and POINTS.
-    for (auto* button : { &drawButton, &pointsButton })
-    {
-        addAndMakeVisible (*button);
-        styleButton (*button, curveModeGroup, 15.0f, true);
-    }
-    drawButton.setTooltip ("Paint the duck curve freehand");
-    pointsButton.setTooltip ("Shape the duck curve with draggable handles");
-    drawButton.setToggleState (! processor.sidechainPointsMode, juce::dontSendNotification);
-    pointsButton.setToggleState (processor.sidechainPointsMode, juce::dontSendNotification);
-    // POINTS cleared by a click on DRAW must not convert the curve again
-    drawButton.onClick = [this]
-    {
-        if (drawButton.getToggleState())
-            setDrawMode();
-    };
-    pointsButton.onClick = [this]
-    {
-        if (pointsButton.getToggleState())
-            setPointsMode (true);
-    };
-
-    // 19.-20. BAND FREQ.
-    addAndMakeVisible (bandFreqLabel);
-    bandFreqLabel.setText ("BAND FREQ", juce::dontSendNotification);
-    bandFreqLabel.setJustificationType (juce::Justification::centredLeft);
-    bandFreqLabel.setFont (zlv::Fonts::semiBold (17.0f).withExtraKerningFactor (0.08f));
-    bandFreqLabel.setColour (juce::Label::textColourId, labelText());
-
-    addAndMakeVisible (bandFreqSlider);
-    bandFreqSlider.setWantsKeyboardFocus (false);
-    bandFreqSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 100, 32);
-    bandFreqSlider.setColour (juce::Slider::trackColourId, accent);
-    bandFreqSlider.setColour (juce::Slider::thumbColourId, accent);
-    bandFreqSlider.setColour (juce::Slider::textBoxTextColourId, dimText);
-    bandFreqSlider.setColour (juce::Slider::backgroundColourId, outline);
-    bandFreqAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        processor.apvts, ParamIDs::sidechainMultibandFreq, bandFreqSlider);
-    setValueTexts (bandFreqSlider, frequencyTexts);
-
-    // 21. The ducking-curve display, DRAW and POINTS over it.
-    addAndMakeVisible (sidechainDisplay);
-    drawButton.toFront (false);
-    pointsButton.toFront (false);
-
-    // 22. Shape buttons: the drawn curve, then the presets in table order.
-    shapeButtons.add (new zlv::SidechainPresetButton (
-        "Custom", [this] (int i) { return processor.sidechainDucker.getCurveValue (i); }, curveSize));
-    for (const auto& row : sidechainShapePresets)
-        shapeButtons.add (new zlv::SidechainPresetButton (row));
-    for (int i = 0; i < shapeButtons.size(); ++i)
-    {
-        auto* button = shapeButtons[i];
-        button->setWantsKeyboardFocus (false);
-        addAndMakeVisible (button);
-        button->onClick = [this, i] { selectSidechainShape (i); };
-    }
+    // 17.-22. BAND, DRAW and POINTS, BAND FREQ, the ducking-curve display and the shape buttons.
+    sidechain.addTo (*this);
 
     // 23. Keyboard: it shows notes 48 ("C4") to 84 ("C7") itself, without scroll buttons.
     addAndMakeVisible (keyboard);
@@ -404,18 +327,11 @@ EditorContent::~EditorContent()
 
 void EditorContent::styleButton (juce::TextButton& button, int radioGroup, float fontSize, bool bold)
 {
-    button.setClickingTogglesState (true);
-    button.setWantsKeyboardFocus (false);
-    if (radioGroup != 0)
-        button.setRadioGroupId (radioGroup);
-    if (fontSize > 0.0f)
-        button.getProperties().set ("zlvFontSize", fontSize);
+    zlv::styleEditorToggle (button, panelBackground);
+    button.setRadioGroupId (radioGroup);
+    button.getProperties().set ("zlvFontSize", fontSize);
     if (bold)
         button.getProperties().set ("zlvFontBold", true);
-    button.setColour (juce::TextButton::buttonColourId, outline);
-    button.setColour (juce::TextButton::buttonOnColourId, accent);
-    button.setColour (juce::TextButton::textColourOffId, creamText);
-    button.setColour (juce::TextButton::textColourOnId, panelBackground);
 }
 
 zlv::ZLVSnapSlider* EditorContent::makeKnob (const juce::String& parameterId, const juce::String& caption)
@@ -532,11 +448,7 @@ void EditorContent::showPage()
         extraKnobs[2]->setVisible (onSidechain);
         extraKnobs[2]->caption.setVisible (onSidechain);
     }
-    for (juce::Component* c : { (juce::Component*) &bandButton, (juce::Component*) &bandFreqLabel,
-                                (juce::Component*) &bandFreqSlider, (juce::Component*) &sidechainDisplay })
-        c->setVisible (onSidechain);
-    for (auto* button : shapeButtons)
-        button->setVisible (onSidechain);
+    sidechain.setPageVisible (onSidechain);
 
     if (onFx)
         layoutFxCards();
@@ -547,42 +459,9 @@ void EditorContent::showPage()
     repaint();
 }
 
-void EditorContent::updateSidechainModeVisibility()
-{
-    const auto visible = currentPage == sidechainPage && zlv::isCustomSidechainShapeSelected (processor.apvts);
-    drawButton.setVisible (visible);
-    pointsButton.setVisible (visible);
-}
-
-void EditorContent::selectSidechainShape (int index)
-{
-    if (index < 0 || index >= SidechainDucker::numShapes)
-        return;
-
-    zlv::selectSidechainShape (processor.apvts, index);
-    updateSidechainModeVisibility();
-    repaint();
-}
-
-void EditorContent::setDrawMode()
-{
-    processor.sidechainPointsMode = false;
-    pointsModeCache = false;
-    drawButton.setToggleState (true, juce::dontSendNotification);
-    pointsButton.setToggleState (false, juce::dontSendNotification);
-    repaint();
-}
-
-void EditorContent::setPointsMode (bool on)
-{
-    processor.sidechainPointsMode = on;
-    pointsModeCache = on;
-    drawButton.setToggleState (! on, juce::dontSendNotification);
-    pointsButton.setToggleState (on, juce::dontSendNotification);
-    if (on)
-        zlv::snapCustomCurveToControlPoints (processor.sidechainDucker, processor.sidechainControlPoints);
-    repaint();
-}
+void EditorContent::updateSidechainModeVisibility() { sidechain.updateModeVisibility(); }
+void EditorContent::setPointsMode (bool on) { sidechain.setPointsMode (on); }
+void EditorContent::selectSidechainShape (int index) { sidechain.selectShape (index); }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -636,12 +515,7 @@ void EditorContent::timerCallback()
     // A state restore may change the keep-settings switch: show what the next click flips.
     if (processor.keepParamsOnPresetChange != morvaSettingsButton.getToggleState())
         morvaSettingsButton.setToggleState (processor.keepParamsOnPresetChange, juce::dontSendNotification);
-    if (const auto m = processor.sidechainPointsMode; m != pointsModeCache)
-    {
-        pointsModeCache = m;
-        drawButton.setToggleState (! m, juce::dontSendNotification);
-        pointsButton.setToggleState (m, juce::dontSendNotification);
-    }
+    sidechain.followPointsMode();
     updateSidechainModeVisibility();
 
     if (! shapeButtons.isEmpty())

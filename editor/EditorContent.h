@@ -14,8 +14,7 @@
 #include "ui/PresetBrowserPopup.h"
 #include "ui/RotatedText.h"
 #include "ui/SettingsPanel.h"
-#include "ui/SidechainEnvelopeDisplay.h"
-#include "ui/SidechainPresetButton.h"
+#include "ui/SidechainControls.h"
 #include "ui/ZLVKeyboard.h"
 #include "ui/ZLVLookAndFeel.h"
 #include "ui/ZLVSnapSlider.h"
@@ -81,6 +80,7 @@ public:
     void refreshPresetLabel();
     void loadAdjacentPreset (int direction);
 
+    // The SIDECHAIN page's curve controls (the shared rules in zlv::SidechainControls).
     void updateSidechainModeVisibility();
     void setPointsMode (bool on);
     void selectSidechainShape (int index);
@@ -103,7 +103,6 @@ public:
     static void drawFavouriteStar (juce::Graphics&, juce::Rectangle<float> box, bool filled);
 
 private:
-    void setDrawMode();
     void toggleFavourite();
     void togglePresetBrowser();
     void loadPresetFromEditor (const juce::String& presetId);
@@ -115,7 +114,6 @@ private:
     float lastScale = 1.0f;
     bool lastDarkMode = false;
     bool lastTooltipsEnabled = true;
-    bool pointsModeCache = false;
     int currentPage = mainPage;
     zlv::ZLVLookAndFeel lookAndFeel;
     ZLVSubforgeAudioProcessor& processor;
@@ -161,15 +159,19 @@ public:
     juce::TextButton addEffectButton { "+  ADD EFFECT" };
     zlv::FxAddEffectPopup addEffectPopup;
 
-    zlv::SidechainEnvelopeDisplay sidechainDisplay;
-    juce::TextButton bandButton { "BAND" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bandAttachment;
-    juce::Label bandFreqLabel;
-    juce::Slider bandFreqSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> bandFreqAttachment;
-    juce::OwnedArray<zlv::SidechainPresetButton> shapeButtons;   // "Custom", then the eight presets
+    // The SIDECHAIN page's curve controls, shared with MORVA FX's editor, under their names here.
+    zlv::SidechainControls sidechain;
+    zlv::SidechainEnvelopeDisplay& sidechainDisplay = sidechain.display;
+    juce::TextButton& bandButton = sidechain.bandButton;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& bandAttachment = sidechain.bandAttachment;
+    juce::Label& bandFreqLabel = sidechain.bandFreqLabel;
+    juce::Slider& bandFreqSlider = sidechain.bandFreqSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& bandFreqAttachment = sidechain.bandFreqAttachment;
+    juce::OwnedArray<zlv::SidechainPresetButton>& shapeButtons = sidechain.shapeButtons;
     juce::Rectangle<int> sidechainPanelBounds;
-    juce::TextButton drawButton { "DRAW" }, pointsButton { "POINTS" };
+    juce::TextButton& drawButton = sidechain.drawButton;
+    juce::TextButton& pointsButton = sidechain.pointsButton;
+    bool& pointsModeCache = sidechain.pointsModeCache;
 
     zlv::ZLVKeyboard keyboard;
     GearButton gearButton { "GearButton" };

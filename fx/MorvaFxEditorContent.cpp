@@ -4,24 +4,13 @@
 #include "processor/DarkMode.h"
 #include "processor/ParamIDs.h"
 #include "ui/EditorKnob.h"
+#include "ui/EditorToggle.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
-#include "ui/SidechainCurveEditing.h"
 #include "ui/ValueTexts.h"
 
 namespace
 {
-// The four colours every toggle of the header and the SIDECHAIN page shares.
-void styleToggle (juce::TextButton& button, juce::Colour textOn)
-{
-    button.setWantsKeyboardFocus (false);
-    button.setClickingTogglesState (true);
-    button.setColour (juce::TextButton::buttonColourId, zlv::palette::outline);
-    button.setColour (juce::TextButton::buttonOnColourId, zlv::palette::accent);
-    button.setColour (juce::TextButton::textColourOffId, zlv::palette::creamText);
-    button.setColour (juce::TextButton::textColourOnId, textOn);
-}
-
 // JUCE also calls the onClick of the radio button a click switches off; only the one switched on
 // acts.
 void whenSwitchedOn (juce::Button& button, std::function<void()> action)
@@ -36,24 +25,8 @@ void whenSwitchedOn (juce::Button& button, std::function<void()> action)
 
 MorvaFxEditorContent::MorvaFxEditorContent (ZLVMorvaFxAudioProcessor& p)
     : processor (p),
-      sidechainDisplay (
-          p.apvts, ParamIDs::sidechainShape, ParamIDs::sidechainPosition,
-          [&p] (int i) { return i >= 0 && i < SidechainDucker::curveSize ? p.sidechainDucker.getDisplayPeak (i) : 0.0f; },
-          SidechainDucker::curveSize,
-          [&p] (int i) { return i >= 0 && i < SidechainDucker::curveSize ? p.sidechainDucker.getCurveValue (i) : 0.0f; },
-          [&p] (int i, float v)
-          {
-              if (i >= 0 && i < SidechainDucker::curveSize)
-                  p.sidechainDucker.setCurveValue (i, juce::jlimit (0.0f, 1.0f, v));
-          },
-          SidechainDucker::curveSize, [&p] { return p.sidechainPointsMode; },
-          [&p] (int i) { return i >= 0 && i < numSidechainControlPoints ? p.sidechainControlPoints[(size_t) i].x : 0.0f; },
-          [&p] (int i) { return i >= 0 && i < numSidechainControlPoints ? p.sidechainControlPoints[(size_t) i].y : 0.0f; },
-          [&p] (int i, float x, float y)
-          {
-              if (i >= 0 && i < numSidechainControlPoints)
-                  p.sidechainControlPoints[(size_t) i] = { x, y };
-          }),
+      sidechain (p.apvts, p.sidechainDucker, p.sidechainPointsMode, p.sidechainControlPoints,
+                 { /* withTooltips */ false, 1002, /* curveModeFontSize */ 0.0f, zlv::palette::darkTextOnAccent }),
       effectList (p.fxOrder, p.fxCardPresent, p.apvts, fxCardContainer)
 {
     // The stored theme first, so every colour below, the painting and the panel start in it; the
@@ -71,7 +44,6 @@ MorvaFxEditorContent::MorvaFxEditorContent (ZLVMorvaFxAudioProcessor& p)
 
     lastScale = processor.uiScale;
     lastDarkMode = processor.uiDarkMode;
-    pointsModeCache = processor.sidechainPointsMode;
     showPage();
     contentHeight = getContentHeight();
     setSize (designWidth, contentHeight);
@@ -95,7 +67,7 @@ void MorvaFxEditorContent::buildHeader()
     settingsPanel.setThemeToggles (darkModeEnabled);
 
     addAndMakeVisible (bypassButton);
-    styleToggle (bypassButton, zlv::palette::darkTextOnAccent);
+    zlv::styleEditorToggle (bypassButton, zlv::palette::darkTextOnAccent);
     bypassButton.setTooltip ("Bypass the whole FX chain");
     bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         processor.apvts, FxParamIDs::masterBypass, bypassButton);
@@ -103,7 +75,7 @@ void MorvaFxEditorContent::buildHeader()
     for (auto* tab : { &fxTab, &sidechainTab })
     {
         addAndMakeVisible (*tab);
-        styleToggle (*tab, zlv::palette::darkTextOnAccent);
+        zlv::styleEditorToggle (*tab, zlv::palette::darkTextOnAccent);
         tab->setRadioGroupId (1001);
     }
     fxTab.setToggleState (true, juce::dontSendNotification);
@@ -134,71 +106,7 @@ void MorvaFxEditorContent::buildSidechainPage()
 {
     styleMixKnob();
 
-    addAndMakeVisible (bandButton);
-    styleToggle (bandButton, zlv::palette::panelBackground);
-    bandAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        processor.apvts, ParamIDs::sidechainMultibandOn, bandButton);
-
-    // Styled once in the theme of the moment: unlike the rest it keeps that colour.
-    addAndMakeVisible (bandFreqLabel);
-    bandFreqLabel.setText ("BAND FREQ", juce::dontSendNotification);
-    bandFreqLabel.setJustificationType (juce::Justification::centredLeft);
-    bandFreqLabel.setFont (zlv::Fonts::semiBold (17.0f).withExtraKerningFactor (0.08f));
-    bandFreqLabel.setColour (juce::Label::textColourId, zlv::palette::labelText());
-
-    addAndMakeVisible (bandFreqSlider);
-    bandFreqSlider.setWantsKeyboardFocus (false);
-    bandFreqSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 100, 32);
-    bandFreqSlider.setColour (juce::Slider::trackColourId, zlv::palette::accent);
-    bandFreqSlider.setColour (juce::Slider::thumbColourId, zlv::palette::accent);
-    bandFreqSlider.setColour (juce::Slider::textBoxTextColourId, zlv::palette::dimText);
-    bandFreqSlider.setColour (juce::Slider::backgroundColourId, zlv::palette::outline);
-    bandFreqAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        processor.apvts, ParamIDs::sidechainMultibandFreq, bandFreqSlider);
-    bandFreqSlider.textFromValueFunction = zlv::frequencyToText;
-    bandFreqSlider.valueFromTextFunction = zlv::frequencyTextToHz;
-    bandFreqSlider.updateText();
-
-    addAndMakeVisible (sidechainDisplay);
-
-    for (auto* button : { &drawButton, &pointsButton })
-    {
-        addAndMakeVisible (*button);
-        styleToggle (*button, zlv::palette::darkTextOnAccent);
-        button->setRadioGroupId (1002);
-    }
-    drawButton.setToggleState (! processor.sidechainPointsMode, juce::dontSendNotification);
-    pointsButton.setToggleState (processor.sidechainPointsMode, juce::dontSendNotification);
-    whenSwitchedOn (drawButton, [this]
-    {
-        // Leaves points mode; the curve stays as it is and can be painted on from here.
-        processor.sidechainPointsMode = false;
-        pointsModeCache = false;
-        drawButton.setToggleState (true, juce::dontSendNotification);
-        pointsButton.setToggleState (false, juce::dontSendNotification);
-        repaint();
-    });
-    whenSwitchedOn (pointsButton, [this] { setPointsMode (true); });
-    drawButton.toFront (false);
-    pointsButton.toFront (false);
-
-    auto& ducker = processor.sidechainDucker;
-    auto* custom = shapeButtons.add (new zlv::SidechainPresetButton (
-        "Custom",
-        [&ducker] (int i) { return i >= 0 && i < SidechainDucker::curveSize ? ducker.getCurveValue (i) : 0.0f; },
-        SidechainDucker::curveSize));
-    custom->onClick = [this] { selectSidechainShape (0); };
-    for (const auto& row : sidechainShapePresets)
-    {
-        auto* button = shapeButtons.add (new zlv::SidechainPresetButton (row));
-        const auto index = shapeButtons.size() - 1;
-        button->onClick = [this, index] { selectSidechainShape (index); };
-    }
-    for (auto* button : shapeButtons)
-    {
-        button->setWantsKeyboardFocus (false);
-        addAndMakeVisible (button);
-    }
+    sidechain.addTo (*this);
 }
 
 void MorvaFxEditorContent::buildFxPage()
@@ -279,24 +187,17 @@ void MorvaFxEditorContent::showPage()
     if (! onFx)
         addEffectPopup.hide();
 
-    for (juce::Component* part : { (juce::Component*) &mixKnob, (juce::Component*) &mixKnob.caption,
-                                   (juce::Component*) &bandButton, (juce::Component*) &bandFreqLabel,
-                                   (juce::Component*) &bandFreqSlider, (juce::Component*) &sidechainDisplay })
-        part->setVisible (onSidechain);
-    for (auto* button : shapeButtons)
-        button->setVisible (onSidechain);
+    mixKnob.setVisible (onSidechain);
+    mixKnob.caption.setVisible (onSidechain);
+    sidechain.setPageVisible (onSidechain);
 
-    updateSidechainModeVisibility();
     updateHeight();
     repaint();
 }
 
-void MorvaFxEditorContent::updateSidechainModeVisibility()
-{
-    const bool visible = currentPage == sidechainPage && zlv::isCustomSidechainShapeSelected (processor.apvts);
-    drawButton.setVisible (visible);
-    pointsButton.setVisible (visible);
-}
+void MorvaFxEditorContent::updateSidechainModeVisibility() { sidechain.updateModeVisibility(); }
+void MorvaFxEditorContent::setPointsMode (bool on) { sidechain.setPointsMode (on); }
+void MorvaFxEditorContent::selectSidechainShape (int index) { sidechain.selectShape (index); }
 
 void MorvaFxEditorContent::timerCallback()
 {
@@ -323,32 +224,8 @@ void MorvaFxEditorContent::timerCallback()
             onDarkModeChanged (lastDarkMode);
     }
 
-    if (processor.sidechainPointsMode != pointsModeCache)
-    {
-        pointsModeCache = processor.sidechainPointsMode;
-        drawButton.setToggleState (! pointsModeCache, juce::dontSendNotification);
-        pointsButton.setToggleState (pointsModeCache, juce::dontSendNotification);
-    }
-
+    sidechain.followPointsMode();
     updateSidechainModeVisibility();
-}
-
-void MorvaFxEditorContent::setPointsMode (bool on)
-{
-    processor.sidechainPointsMode = on;
-    pointsModeCache = on;
-    drawButton.setToggleState (! on, juce::dontSendNotification);
-    pointsButton.setToggleState (on, juce::dontSendNotification);
-    if (on)
-        zlv::snapCustomCurveToControlPoints (processor.sidechainDucker, processor.sidechainControlPoints);
-    repaint();
-}
-
-void MorvaFxEditorContent::selectSidechainShape (int index)
-{
-    zlv::selectSidechainShape (processor.apvts, index);
-    updateSidechainModeVisibility();
-    repaint();
 }
 
 void MorvaFxEditorContent::layoutFxCards()

@@ -7,8 +7,7 @@
 #include "ui/GearButton.h"
 #include "ui/GrainOverlay.h"
 #include "ui/SettingsPanel.h"
-#include "ui/SidechainEnvelopeDisplay.h"
-#include "ui/SidechainPresetButton.h"
+#include "ui/SidechainControls.h"
 #include "ui/ZLVLookAndFeel.h"
 #include "ui/ZLVSnapSlider.h"
 
@@ -73,6 +72,7 @@ private:
     void showPage();
     void updateHeight();
     void layoutFxCards();
+    // The SIDECHAIN page's curve controls (the shared rules in zlv::SidechainControls).
     void updateSidechainModeVisibility();
     void setPointsMode (bool on);
     void selectSidechainShape (int index);
@@ -90,7 +90,6 @@ private:
     int contentHeight = 0;
     int currentPage = fxPage;
     zlv::ZLVSnapSlider mixKnob;
-    bool pointsModeCache = false;
     ZLVMorvaFxAudioProcessor& processor;
     zlv::ZLVLookAndFeel lookAndFeel;
     GearButton gearButton { "MorvaFxGearButton" };
@@ -99,16 +98,19 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
     juce::TextButton fxTab { "FX" };
     juce::TextButton sidechainTab { "SIDECHAIN" };
-    zlv::SidechainEnvelopeDisplay sidechainDisplay;
-    juce::TextButton bandButton { "BAND" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bandAttachment;
-    juce::Label bandFreqLabel;
-    juce::Slider bandFreqSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> bandFreqAttachment;
-    juce::OwnedArray<zlv::SidechainPresetButton> shapeButtons;
+    // The SIDECHAIN page's curve controls, shared with the instrument's editor, under their names here.
+    zlv::SidechainControls sidechain;
+    zlv::SidechainEnvelopeDisplay& sidechainDisplay = sidechain.display;
+    juce::TextButton& bandButton = sidechain.bandButton;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& bandAttachment = sidechain.bandAttachment;
+    juce::Label& bandFreqLabel = sidechain.bandFreqLabel;
+    juce::Slider& bandFreqSlider = sidechain.bandFreqSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& bandFreqAttachment = sidechain.bandFreqAttachment;
+    juce::OwnedArray<zlv::SidechainPresetButton>& shapeButtons = sidechain.shapeButtons;
     juce::Rectangle<int> sidechainPanelBounds;
-    juce::TextButton drawButton { "DRAW" };
-    juce::TextButton pointsButton { "POINTS" };
+    juce::TextButton& drawButton = sidechain.drawButton;
+    juce::TextButton& pointsButton = sidechain.pointsButton;
+    bool& pointsModeCache = sidechain.pointsModeCache;
     std::array<std::unique_ptr<zlv::FxCardFx>, ZLVMorvaFxAudioProcessor::numFxTypes> fxCards;
     juce::Component fxCardContainer;
     juce::Rectangle<int> fxPanelBounds;

@@ -1,0 +1,16 @@
+#include "ui/EditorToggle.h"
+
+#include "ui/Palette.h"
+
+namespace zlv
+{
+void styleEditorToggle (juce::TextButton& button, juce::Colour textOn)
+{
+    button.setClickingTogglesState (true);
+    button.setWantsKeyboardFocus (false);
+    button.setColour (juce::TextButton::buttonColourId, palette::outline);
+    button.setColour (juce::TextButton::buttonOnColourId, palette::accent);
+    button.setColour (juce::TextButton::textColourOffId, palette::creamText);
+    button.setColour (juce::TextButton::textColourOnId, textOn);
+}
+} // namespace zlv

@@ -1,0 +1,178 @@
+#include "ui/SidechainControls.h"
+
+#include "processor/ParamIDs.h"
+#include "ui/EditorToggle.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/ValueTexts.h"
+
+namespace zlv
+{
+namespace
+{
+bool isControlPoint (int index) noexcept { return index >= 0 && index < numSidechainControlPoints; }
+} // namespace
+
+SidechainControls::SidechainControls (juce::AudioProcessorValueTreeState& tree, SidechainDucker& sidechainDucker,
+                                      bool& pointsModeFlag, SidechainControlPoints& points, const Face& pageFace)
+    : parameters (tree),
+      ducker (sidechainDucker),
+      pointsMode (pointsModeFlag),
+      controlPoints (points),
+      display (
+          tree, ParamIDs::sidechainShape, ParamIDs::sidechainPosition,
+          [this] (int i) { return ducker.getDisplayPeak (i); }, SidechainDucker::curveSize,
+          [this] (int i) { return ducker.getCurveValue (i); },
+          [this] (int i, float v) { ducker.setCurveValue (i, v); }, SidechainDucker::curveSize,
+          [this] { return pointsMode; },
+          [this] (int i) { return isControlPoint (i) ? controlPoints[(size_t) i].x : 0.0f; },
+          [this] (int i) { return isControlPoint (i) ? controlPoints[(size_t) i].y : 0.0f; },
+          [this] (int i, float x, float y)
+          {
+              if (isControlPoint (i))
+                  controlPoints[(size_t) i] = { x, y };
+          }),
+      pointsModeCache (pointsModeFlag),
+      face (pageFace)
+{
+    styleEditorToggle (bandButton, palette::panelBackground);
+    bandAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        parameters, ParamIDs::sidechainMultibandOn, bandButton);
+
+    bandFreqLabel.setText ("BAND FREQ", juce::dontSendNotification);
+    bandFreqLabel.setJustificationType (juce::Justification::centredLeft);
+    bandFreqLabel.setFont (Fonts::semiBold (17.0f).withExtraKerningFactor (0.08f));
+
+    bandFreqSlider.setWantsKeyboardFocus (false);
+    bandFreqSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 100, 32);
+    bandFreqSlider.setColour (juce::Slider::trackColourId, palette::accent);
+    bandFreqSlider.setColour (juce::Slider::thumbColourId, palette::accent);
+    bandFreqSlider.setColour (juce::Slider::textBoxTextColourId, palette::dimText);
+    bandFreqSlider.setColour (juce::Slider::backgroundColourId, palette::outline);
+    bandFreqAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+        parameters, ParamIDs::sidechainMultibandFreq, bandFreqSlider);
+    bandFreqSlider.textFromValueFunction = frequencyToText;
+    bandFreqSlider.valueFromTextFunction = frequencyTextToHz;
+    bandFreqSlider.updateText();
+
+    for (auto* button : { &drawButton, &pointsButton })
+    {
+        styleEditorToggle (*button, face.curveModeTextOn);
+        button->setRadioGroupId (face.curveModeRadioGroup);
+        if (face.curveModeFontSize > 0.0f)
+        {
+            button->getProperties().set ("zlvFontSize", face.curveModeFontSize);
+            button->getProperties().set ("zlvFontBold", true);
+        }
+    }
+    showCurveMode (pointsMode);
+    // JUCE also reports the click of the radio button it switches off: only the lit one acts, so
+    // POINTS switched off by DRAW does not convert the curve again.
+    drawButton.onClick = [this]
+    {
+        if (drawButton.getToggleState())
+            setDrawMode();
+    };
+    pointsButton.onClick = [this]
+    {
+        if (pointsButton.getToggleState())
+            setPointsMode (true);
+    };
+
+    if (face.withTooltips)
+    {
+        bandButton.setTooltip ("Duck only the low end, leaving highs untouched");
+        drawButton.setTooltip ("Paint the duck curve freehand");
+        pointsButton.setTooltip ("Shape the duck curve with draggable handles");
+    }
+
+    shapeButtons.add (new SidechainPresetButton (
+        "Custom", [this] (int i) { return ducker.getCurveValue (i); }, SidechainDucker::curveSize));
+    for (const auto& row : sidechainShapePresets)
+        shapeButtons.add (new SidechainPresetButton (row));
+    for (int i = 0; i < shapeButtons.size(); ++i)
+    {
+        shapeButtons[i]->setWantsKeyboardFocus (false);
+        shapeButtons[i]->onClick = [this, i] { selectShape (i); };
+    }
+}
+
+void SidechainControls::addTo (juce::Component& owner)
+{
+    content = &owner;
+    // In the theme the owner has set by now; an owner that follows the theme recolours it.
+    bandFreqLabel.setColour (juce::Label::textColourId, palette::labelText());
+    for (juce::Component* control : { (juce::Component*) &bandButton, (juce::Component*) &bandFreqLabel,
+                                      (juce::Component*) &bandFreqSlider, (juce::Component*) &display,
+                                      (juce::Component*) &drawButton, (juce::Component*) &pointsButton })
+        owner.addAndMakeVisible (control);
+    for (auto* button : shapeButtons)
+        owner.addAndMakeVisible (button);
+}
+
+void SidechainControls::setPageVisible (bool onPage)
+{
+    pageVisible = onPage;
+    for (juce::Component* control : { (juce::Component*) &bandButton, (juce::Component*) &bandFreqLabel,
+                                      (juce::Component*) &bandFreqSlider, (juce::Component*) &display })
+        control->setVisible (onPage);
+    for (auto* button : shapeButtons)
+        button->setVisible (onPage);
+    updateModeVisibility();
+}
+
+void SidechainControls::updateModeVisibility()
+{
+    const auto visible = pageVisible && isCustomSidechainShapeSelected (parameters);
+    drawButton.setVisible (visible);
+    pointsButton.setVisible (visible);
+}
+
+void SidechainControls::selectShape (int index)
+{
+    if (index < 0 || index >= SidechainDucker::numShapes)
+        return;
+
+    selectSidechainShape (parameters, index);
+    updateModeVisibility();
+    repaintContent();
+}
+
+void SidechainControls::setDrawMode()
+{
+    pointsMode = false;
+    pointsModeCache = false;
+    showCurveMode (false);
+    repaintContent();
+}
+
+void SidechainControls::setPointsMode (bool on)
+{
+    pointsMode = on;
+    pointsModeCache = on;
+    showCurveMode (on);
+    if (on)
+        snapCustomCurveToControlPoints (ducker, controlPoints);
+    repaintContent();
+}
+
+void SidechainControls::followPointsMode()
+{
+    if (pointsMode == pointsModeCache)
+        return;
+    pointsModeCache = pointsMode;
+    showCurveMode (pointsModeCache);
+}
+
+void SidechainControls::showCurveMode (bool points)
+{
+    drawButton.setToggleState (! points, juce::dontSendNotification);
+    pointsButton.setToggleState (points, juce::dontSendNotification);
+}
+
+void SidechainControls::repaintContent()
+{
+    if (content != nullptr)
+        content->repaint();
+}
+} // namespace zlv
