@@ -235,10 +235,9 @@ void MorvaFxEditorContent::layoutFxCards()
 
 void MorvaFxEditorContent::showAddEffectPopup()
 {
-    // The popup names its rows by the instrument's numbering, which is the same.
-    std::vector<ZLVSubforgeAudioProcessor::FxType> absent;
+    std::vector<FxType> absent;
     for (auto effect : effectList.getAbsentEffects())
-        absent.push_back ((ZLVSubforgeAudioProcessor::FxType) effect);
+        absent.push_back ((FxType) effect);
     addEffectPopup.show (absent, addEffectButton.getBounds());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "fx/FxAddEffectPopupFx.h"
 #include "fx/FxCardFx.h"
 #include "fx/FxProcessor.h"
 #include "ui/EffectList.h"
-#include "ui/FxAddEffectPopup.h"
 #include "ui/GearButton.h"
 #include "ui/GrainOverlay.h"
 #include "ui/SettingsPanel.h"
@@ -115,7 +115,7 @@ private:
     juce::Component fxCardContainer;
     juce::Rectangle<int> fxPanelBounds;
     juce::TextButton addEffectButton { "+  ADD EFFECT" };
-    zlv::FxAddEffectPopup addEffectPopup;
+    zlv::FxAddEffectPopupFx addEffectPopup;
     // The stack's rules, shared with the instrument's editor; it holds the drag in progress.
     zlv::EffectList effectList;
     float lastScale = zlv::SettingsPanel::defaultScale;

@@ -158,7 +158,7 @@ TEST_F (FxEditorTest, RemovingAndAddingAnEffectResizesTheWindowByOneCard)
     // The popup lists the absent effects in their fixed order; reverb comes back to its slot,
     // right after the delay.
     click ("+  ADD EFFECT");
-    auto* popup = findDescendant<zlv::FxAddEffectPopup> (content(), [] (auto& p) { return p.isVisible(); });
+    auto* popup = findDescendant<zlv::FxAddEffectPopupFx> (content(), [] (auto& p) { return p.isVisible(); });
     ASSERT_NE (popup, nullptr);
     const auto addBounds = buttonNamed (content(), "+  ADD EFFECT").getBounds();
     morva::test::MouseDriver (content()).click ({ (float) addBounds.getX() + 40.0f, (float) addBounds.getBottom() + 30.0f });

@@ -6,15 +6,14 @@
 
 namespace zlv
 {
-FxAddEffectPopup::FxAddEffectPopup()
+AddEffectPopup::AddEffectPopup()
 {
     setWantsKeyboardFocus (true);
 }
 
-void FxAddEffectPopup::show (const std::vector<ZLVSubforgeAudioProcessor::FxType>& effectsToOffer,
-                             juce::Rectangle<int> anchorArea)
+void AddEffectPopup::showEffects (std::vector<int> effectsToOffer, juce::Rectangle<int> anchorArea)
 {
-    effects = effectsToOffer;
+    effects = std::move (effectsToOffer);
     hoverRow = -1;
     if (auto* parent = getParentComponent())
         setBounds (parent->getLocalBounds());
@@ -26,12 +25,12 @@ void FxAddEffectPopup::show (const std::vector<ZLVSubforgeAudioProcessor::FxType
     repaint();
 }
 
-void FxAddEffectPopup::hide()
+void AddEffectPopup::hide()
 {
     setVisible (false);
 }
 
-void FxAddEffectPopup::updatePanelBounds()
+void AddEffectPopup::updatePanelBounds()
 {
     if (anchor.getWidth() < 1 || anchor.getHeight() < 1)
         return;
@@ -45,13 +44,13 @@ void FxAddEffectPopup::updatePanelBounds()
         panel.setX (juce::jmax (getWidth() - panelWidth - 4, 4));
 }
 
-juce::Rectangle<int> FxAddEffectPopup::getRowBounds (int row) const
+juce::Rectangle<int> AddEffectPopup::getRowBounds (int row) const
 {
     return { panel.getX() + panelMargin, panel.getY() + panelMargin + rowHeight * row,
              panel.getWidth() - 2 * panelMargin, rowHeight };
 }
 
-int FxAddEffectPopup::getRowAt (juce::Point<int> position) const
+int AddEffectPopup::getRowAt (juce::Point<int> position) const
 {
     for (int row = 0; row < (int) effects.size(); ++row)
         if (getRowBounds (row).contains (position))
@@ -59,7 +58,7 @@ int FxAddEffectPopup::getRowAt (juce::Point<int> position) const
     return -1;
 }
 
-void FxAddEffectPopup::mouseMove (const juce::MouseEvent& e)
+void AddEffectPopup::mouseMove (const juce::MouseEvent& e)
 {
     const int row = getRowAt (e.getPosition());
     if (row != hoverRow)
@@ -69,7 +68,7 @@ void FxAddEffectPopup::mouseMove (const juce::MouseEvent& e)
     }
 }
 
-void FxAddEffectPopup::mouseExit (const juce::MouseEvent&)
+void AddEffectPopup::mouseExit (const juce::MouseEvent&)
 {
     if (hoverRow != -1)
     {
@@ -78,7 +77,7 @@ void FxAddEffectPopup::mouseExit (const juce::MouseEvent&)
     }
 }
 
-void FxAddEffectPopup::mouseDown (const juce::MouseEvent& e)
+void AddEffectPopup::mouseDown (const juce::MouseEvent& e)
 {
     if (! panel.contains (e.getPosition()))
     {
@@ -91,11 +90,10 @@ void FxAddEffectPopup::mouseDown (const juce::MouseEvent& e)
     // Closed first, so a callback that opens the popup again leaves it open.
     const auto chosen = effects[(size_t) row];
     hide();
-    if (onChoose)
-        onChoose (chosen);
+    effectChosen (chosen);
 }
 
-bool FxAddEffectPopup::keyPressed (const juce::KeyPress& key)
+bool AddEffectPopup::keyPressed (const juce::KeyPress& key)
 {
     const auto modifiers = key.getModifiers();
     if (key.getKeyCode() == juce::KeyPress::escapeKey && ! modifiers.isShiftDown() && ! modifiers.isCtrlDown()
@@ -107,7 +105,7 @@ bool FxAddEffectPopup::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void FxAddEffectPopup::paint (juce::Graphics& g)
+void AddEffectPopup::paint (juce::Graphics& g)
 {
     if (panel.getWidth() <= 0 || panel.getHeight() <= 0)
         return;
@@ -161,7 +159,7 @@ void FxAddEffectPopup::paint (juce::Graphics& g)
     }
 }
 
-void FxAddEffectPopup::resized()
+void AddEffectPopup::resized()
 {
     updatePanelBounds();
 }
