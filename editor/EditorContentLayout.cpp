@@ -2,8 +2,9 @@
 
 #include "editor/EditorContent.h"
 
-#include "ui/Fonts.h"
+#include "ui/EditorPainting.h"
 #include "ui/Palette.h"
+#include "ui/RotatedText.h"
 
 namespace
 {
@@ -64,7 +65,6 @@ const Rect pointsBounds { 1380, 256, 64, 24 };
 constexpr int keyboardBottomOffset = 192;
 constexpr int keyboardHeight = 139;
 constexpr int keyboardWhiteKeys = 22;
-constexpr int footerHeight = 53;
 constexpr float headerRuleY = 162.0f;
 
 // A knob cell: the caption on top, the knob below, both narrowed by the inset.
@@ -88,19 +88,6 @@ void placeRow (Rect row, int gap, const Components& components)
     }
 }
 
-void drawPanel (juce::Graphics& g, Rect bounds)
-{
-    if (bounds.isEmpty())
-        return;
-
-    const juce::Rectangle<float> area ((float) bounds.getX() + 0.5f, (float) bounds.getY() + 0.5f,
-                                       std::max (0.0f, (float) bounds.getWidth() - 1.0f),
-                                       std::max (0.0f, (float) bounds.getHeight() - 1.0f));
-    g.setColour (zlv::palette::panelBackground);
-    g.fillRoundedRectangle (area, 8.0f);
-    g.setColour (zlv::palette::outline);
-    g.drawRoundedRectangle (area, 8.0f, 1.0f);
-}
 } // namespace
 
 void EditorContent::resized()
@@ -217,13 +204,12 @@ void EditorContent::paint (juce::Graphics& g)
     for (const auto& corner : { juce::Point<float> (14.0f, 14.0f), { w - 14.0f, 14.0f }, { 14.0f, h - 14.0f }, { w - 14.0f, h - 14.0f } })
         drawScrew (g, corner);
 
-    zlv::drawRotatedText (g, "MORVA", { 53.0f, 8.0f, 560.0f, 130.0f }, zlv::Fonts::bold (128.0f).withHorizontalScale (0.9f),
-                          text(), juce::Justification::topLeft, 3.8f, -0.0436332f);
+    zlv::drawHeaderWord (g, "MORVA", { 53.0f, 8.0f, 560.0f, 130.0f }, text());
 
     g.setColour (rule());
     g.drawLine (0.0f, headerRuleY, w, headerRuleY, 1.0f);
 
-    drawPanel (g, presetBarBounds);
+    zlv::drawEditorPanel (g, presetBarBounds);
 
     if (! presetChevronBounds.isEmpty())
     {
@@ -250,20 +236,14 @@ void EditorContent::paint (juce::Graphics& g)
     }
     else if (currentPage == fxPage)
     {
-        drawPanel (g, fxPanelBounds);
+        zlv::drawEditorPanel (g, fxPanelBounds);
     }
     else
     {
-        drawPanel (g, sidechainPanelBounds);
+        zlv::drawEditorPanel (g, sidechainPanelBounds);
     }
 
-    g.setColour (rule());
-    g.drawLine (0.0f, h - (float) footerHeight, w, h - (float) footerHeight, 1.0f);
-
-    const auto footer = std::min ((float) footerHeight, h);
-    g.setColour (labelText());
-    g.setFont (zlv::Fonts::semiBold (17.0f).withExtraKerningFactor (0.16f));
-    g.drawText ("DEVELOPED BY ZALVORO", juce::Rectangle<float> (0.0f, h - footer, w, footer), juce::Justification::centred, true);
+    zlv::drawEditorFooter (g, getWidth(), getHeight());
 }
 
 void EditorContent::drawScrew (juce::Graphics& g, juce::Point<float> centre)

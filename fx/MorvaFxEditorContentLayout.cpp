@@ -1,6 +1,7 @@
 // Where MorvaFxEditorContent's children sit and what it paints behind them.
 #include "fx/MorvaFxEditorContent.h"
 
+#include "ui/EditorPainting.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/RotatedText.h"
@@ -21,24 +22,6 @@ juce::Rectangle<int> takeBottom (juce::Rectangle<int>& area, int height)
 juce::Rectangle<int> takeLeft (juce::Rectangle<int>& area, int width)
 {
     return area.removeFromLeft (juce::jmin (width, area.getWidth()));
-}
-
-// The rounded panels behind a page: half a unit in, so the 1-unit outline lands on whole pixels.
-void drawPanel (juce::Graphics& g, juce::Rectangle<int> bounds)
-{
-    if (bounds.isEmpty())
-        return;
-    const auto box = bounds.toFloat().translated (0.5f, 0.5f).withSizeKeepingCentre (
-        juce::jmax (0.0f, (float) bounds.getWidth() - 1.0f), juce::jmax (0.0f, (float) bounds.getHeight() - 1.0f));
-    g.setColour (zlv::palette::panelBackground);
-    g.fillRoundedRectangle (box, 8.0f);
-    g.setColour (zlv::palette::outline);
-    g.drawRoundedRectangle (box, 8.0f, 1.0f);
-}
-
-juce::Font headerWordFont()
-{
-    return zlv::Fonts::bold (128.0f).withHorizontalScale (0.9f);
 }
 } // namespace
 
@@ -100,7 +83,6 @@ void MorvaFxEditorContent::resized()
 void MorvaFxEditorContent::paint (juce::Graphics& g)
 {
     const auto width = (float) getWidth();
-    const auto height = getHeight();
 
     g.fillAll (zlv::palette::windowBackground());
 
@@ -108,23 +90,11 @@ void MorvaFxEditorContent::paint (juce::Graphics& g)
     g.drawLine (0.0f, 149.0f, width, 149.0f, 1.0f);
 
     // The page's panel behind its controls; the FX page's lies behind the cards.
-    drawPanel (g, currentPage == sidechainPage ? sidechainPanelBounds : fxPanelBounds);
+    zlv::drawEditorPanel (g, currentPage == sidechainPage ? sidechainPanelBounds : fxPanelBounds);
 
-    const auto font = headerWordFont();
-    constexpr float outline = 3.8f;
-    constexpr float angle = zlv::headerWordAngle;
-    zlv::drawRotatedText (g, "MORVA", { 43.0f, 8.0f, 700.0f, 130.0f }, font, zlv::palette::text(),
-                          juce::Justification::topLeft, outline, angle);
-    const auto morvaWidth = zlv::Fonts::getTextWidth (font, "MORVA");
-    zlv::drawRotatedText (g, "FX", { 43.0f + morvaWidth + 8.0f, 8.0f, 700.0f, 130.0f }, font, zlv::palette::accent,
-                          juce::Justification::topLeft, outline, angle);
+    zlv::drawHeaderWord (g, "MORVA", { 43.0f, 8.0f, 700.0f, 130.0f }, zlv::palette::text());
+    const auto morvaWidth = zlv::Fonts::getTextWidth (zlv::headerWordFont(), "MORVA");
+    zlv::drawHeaderWord (g, "FX", { 43.0f + morvaWidth + 8.0f, 8.0f, 700.0f, 130.0f }, zlv::palette::accent);
 
-    g.setColour (zlv::palette::rule());
-    g.drawLine (0.0f, (float) (height - 53), width, (float) (height - 53), 1.0f);
-
-    const auto footerHeight = juce::jmin (53, height);
-    g.setColour (zlv::palette::labelText());
-    g.setFont (zlv::Fonts::semiBold (17.0f).withExtraKerningFactor (0.16f));
-    g.drawText ("DEVELOPED BY ZALVORO", juce::Rectangle<int> (0, height - footerHeight, getWidth(), footerHeight),
-                juce::Justification::centred, true);
+    zlv::drawEditorFooter (g, getWidth(), getHeight());
 }

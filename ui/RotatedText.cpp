@@ -1,5 +1,7 @@
 #include "ui/RotatedText.h"
 
+#include "ui/Fonts.h"
+
 namespace zlv
 {
 void drawRotatedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, const juce::Font& font,
@@ -19,5 +21,16 @@ void drawRotatedText (juce::Graphics& g, const juce::String& text, juce::Rectang
     g.setColour (colour);
     g.fillPath (outlines);
     g.strokePath (outlines, juce::PathStrokeType (outlineThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+juce::Font headerWordFont()
+{
+    return Fonts::bold (128.0f).withHorizontalScale (0.9f);
+}
+
+void drawHeaderWord (juce::Graphics& g, const juce::String& word, juce::Rectangle<float> box, juce::Colour colour)
+{
+    constexpr float outlineThickness = 3.8f;
+    drawRotatedText (g, word, box, headerWordFont(), colour, juce::Justification::topLeft, outlineThickness, headerWordAngle);
 }
 } // namespace zlv

@@ -12,4 +12,8 @@ void drawRotatedText (juce::Graphics&, const juce::String& text, juce::Rectangle
 
 // The header words' turn: 2.5 degrees anticlockwise.
 inline constexpr float headerWordAngle = -0.0436332f;
+
+// The header words' face, and one word drawn in it at the top left of box, outlined and turned.
+juce::Font headerWordFont();
+void drawHeaderWord (juce::Graphics&, const juce::String& word, juce::Rectangle<float> box, juce::Colour colour);
 } // namespace zlv
