@@ -52,6 +52,7 @@ cmake_language(DEFER CALL morva_tests_need_samplegen)
 # tools/make-images.sh runs it). Outside the default build: a build never needs it.
 add_executable(morva_imagegen EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/imagegen/ImageGenMain.cpp)
 set_target_properties(morva_imagegen PROPERTIES OUTPUT_NAME morva-imagegen)
+target_include_directories(morva_imagegen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(morva_imagegen PRIVATE morva_juce)
 target_compile_options(morva_imagegen PRIVATE -Wall -Wextra)
 

@@ -3,6 +3,8 @@
 //   grain_overlay.png    960 x 640: fine monochrome noise at low alpha
 // usage: morva-imagegen --out FOLDER
 
+#include "tools/common/SeededRandom.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
@@ -12,30 +14,7 @@
 
 namespace
 {
-// splitmix64: small, fast and the same on every platform, unlike the standard engines'
-// distributions.
-class Rng
-{
-public:
-    explicit Rng (uint64_t seed) : state (seed) {}
-
-    uint64_t next()
-    {
-        auto z = (state += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-
-    // Uniform in [0, 1).
-    double uniform() { return (double) (next() >> 11) * (1.0 / 9007199254740992.0); }
-
-    // Roughly normal, mean 0 and deviation 1 (the sum of four uniforms).
-    double bell() { return (uniform() + uniform() + uniform() + uniform() - 2.0) * std::sqrt (3.0); }
-
-private:
-    uint64_t state;
-};
+using Rng = SeededRandom;
 
 struct Vector
 {

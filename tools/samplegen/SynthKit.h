@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/common/SeededRandom.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -13,29 +15,8 @@ constexpr double twoPi = 6.283185307179586476925;
 inline double midiToHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
 inline double centsToRatio (double cents) { return std::pow (2.0, cents / 1200.0); }
 
-// Deterministic pseudo-random numbers (splitmix64): the only source of variation in the set.
-class Rng
-{
-public:
-    explicit Rng (uint64_t seed) : state (seed) {}
-
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-
-    double unit() { return (double) (next() >> 11) * (1.0 / 9007199254740992.0); }
-    double range (double lo, double hi) { return lo + (hi - lo) * unit(); }
-    int pick (int count) { return (int) (unit() * count) % count; }
-    bool chance (double probability) { return unit() < probability; }
-    double bipolar() { return 2.0 * unit() - 1.0; }
-
-private:
-    uint64_t state;
-};
+// Deterministic pseudo-random numbers: the only source of variation in the set.
+using Rng = SeededRandom;
 
 // Correction that removes the step discontinuity of a naive waveform (polyBLEP).
 inline double polyBlep (double t, double dt)
