@@ -4,13 +4,13 @@
 
 namespace zlv
 {
-// What both editors' contents paint alike behind their controls.
+// What both editors paint alike: panels, the footer.
 
 // The footer's height above the content's bottom edge.
 inline constexpr int editorFooterHeight = 53;
 
-// A page's rounded panel, half a unit in so that its 1-unit outline lands on whole pixels;
-// nothing for an empty rectangle.
+// A rounded panel (behind a page, a popup's box), half a unit in so that its 1-unit outline lands
+// on whole pixels; nothing for an empty rectangle.
 void drawEditorPanel (juce::Graphics&, juce::Rectangle<int> bounds);
 
 // The footer of a content of that size: a rule along its top and the credit centred in it.

@@ -1,5 +1,6 @@
 #include "ui/FxAddEffectPopup.h"
 
+#include "ui/EditorPainting.h"
 #include "ui/EffectCard.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -110,11 +111,7 @@ void AddEffectPopup::paint (juce::Graphics& g)
     if (panel.getWidth() <= 0 || panel.getHeight() <= 0)
         return;
 
-    const auto outline = panel.toFloat().reduced (0.5f);
-    g.setColour (palette::panelBackground);
-    g.fillRoundedRectangle (outline, 8.0f);
-    g.setColour (palette::outline);
-    g.drawRoundedRectangle (outline, 8.0f, 1.0f);
+    drawEditorPanel (g, panel);
 
     if (effects.empty())
     {

@@ -1,5 +1,6 @@
 #include "ui/PresetBrowserPopup.h"
 
+#include "ui/EditorPainting.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -481,13 +482,7 @@ void PresetBrowserPopup::paint (juce::Graphics& g)
     if (panel.getWidth() < 1 || panel.getHeight() < 1)
         return;
 
-    const juce::Rectangle<float> frame ((float) panel.getX() + 0.5f, (float) panel.getY() + 0.5f,
-                                        (float) juce::jmax (panel.getWidth() - 1, 0),
-                                        (float) juce::jmax (panel.getHeight() - 1, 0));
-    g.setColour (palette::panelBackground);
-    g.fillRoundedRectangle (frame, 8.0f);
-    g.setColour (palette::outline);
-    g.drawRoundedRectangle (frame, 8.0f, 1.0f);
+    drawEditorPanel (g, panel);
 
     paintCategories (g);
     paintList (g);
