@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/ValueTexts.h"
 
 namespace zlv
 {
@@ -20,19 +21,9 @@ juce::String frequencyText (double hz)
     return juce::String (hz / 1000.0, 2) + "k";
 }
 
-juce::String percentText (double value) { return juce::String (juce::roundToInt (value * 100.0)) + "%"; }
 juce::String decibelText (double db) { return juce::String (db, 1) + "dB"; }
 juce::String millisecondText (double ms) { return juce::String (juce::roundToInt (ms)) + "ms"; }
 juce::String twoDecimalText (double value) { return juce::String (value, 2); }
-
-// "45 %", "45%" and "45" all read as 0.45.
-double percentFromText (const juce::String& text)
-{
-    auto number = text.trim();
-    if (number.endsWithChar ('%'))
-        number = number.dropLastCharacters (1).trim();
-    return number.getDoubleValue() / 100.0;
-}
 
 // The builders that show a knob's value in other terms than two decimals.
 void showValuesAs (juce::Slider& slider, juce::String (*text) (double))
@@ -176,8 +167,8 @@ EffectCard::Knob& EffectCard::addKnob (const juce::String& parameterId, const ju
 EffectCard::Knob& EffectCard::addKnobWithText (const juce::String& parameterId, const juce::String& caption)
 {
     auto& knob = addKnob (parameterId, caption);
-    knob.slider.valueFromTextFunction = percentFromText;
-    showValuesAs (knob.slider, percentText);
+    knob.slider.valueFromTextFunction = percentTextToValue;
+    showValuesAs (knob.slider, percentToText);
     return knob;
 }
 
