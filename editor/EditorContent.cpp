@@ -294,9 +294,6 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
     keyboard.setWantsKeyboardFocus (false);
     keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, windowBackground());
     keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, windowBackground());
-    keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, keyOverOverlay);
-    keyboard.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, accent);
-    keyboard.setColour (juce::MidiKeyboardComponent::textLabelColourId, whiteKeyText);
 
     // 24.-25. Gear and settings.
     addAndMakeVisible (gearButton);
