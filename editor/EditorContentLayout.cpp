@@ -55,7 +55,6 @@ const Rect bandBounds { 57, 536, 222, 36 };
 const Rect bandFreqLabelBounds { 57, 586, 222, 22 };
 const Rect bandFreqSliderBounds { 57, 612, 222, 30 };
 const Rect shapeRow { 313, 771, 1141, 72 };
-constexpr int shapeGap = 6;
 const Rect curveDisplayWithShapes { 313, 246, 1141, 509 };
 const Rect curveDisplayAlone { 313, 246, 1141, 597 };
 const Rect drawBounds { 1312, 256, 64, 24 };
@@ -165,17 +164,7 @@ void EditorContent::resized()
     bandFreqLabel.setBounds (bandFreqLabelBounds);
     bandFreqSlider.setBounds (bandFreqSliderBounds);
 
-    if (const auto n = shapeButtons.size(); n > 0)
-    {
-        auto row = shapeRow;
-        const auto width = (row.getWidth() - shapeGap * (n - 1)) / n;
-        for (int i = 0; i < n; ++i)
-        {
-            shapeButtons[i]->setBounds (row.removeFromLeft (std::min (row.getWidth(), width)));
-            if (i < n - 1)
-                row.removeFromLeft (std::min (row.getWidth(), shapeGap));
-        }
-    }
+    sidechain.placeShapeButtons (shapeRow);
     sidechainDisplay.setBounds (shapeButtons.isEmpty() ? curveDisplayAlone : curveDisplayWithShapes);
     drawButton.setBounds (drawBounds);
     pointsButton.setBounds (pointsBounds);

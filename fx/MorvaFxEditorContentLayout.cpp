@@ -18,11 +18,6 @@ juce::Rectangle<int> takeBottom (juce::Rectangle<int>& area, int height)
 {
     return area.removeFromBottom (juce::jmin (height, area.getHeight()));
 }
-
-juce::Rectangle<int> takeLeft (juce::Rectangle<int>& area, int width)
-{
-    return area.removeFromLeft (juce::jmin (width, area.getWidth()));
-}
 } // namespace
 
 void MorvaFxEditorContent::resized()
@@ -62,16 +57,8 @@ void MorvaFxEditorContent::resized()
     auto right = inner.withX (329).withWidth (1109);
     if (! shapeButtons.isEmpty())
     {
-        auto row = takeBottom (right, 72);
+        sidechain.placeShapeButtons (takeBottom (right, 72));
         takeBottom (right, 16);
-        const auto count = shapeButtons.size();
-        const auto buttonWidth = (row.getWidth() - 6 * (count - 1)) / count;
-        for (int i = 0; i < count; ++i)
-        {
-            shapeButtons[i]->setBounds (takeLeft (row, buttonWidth));
-            if (i < count - 1)
-                takeLeft (row, 6);
-        }
     }
     sidechainDisplay.setBounds (right);
     drawButton.setBounds (1296, 184, 64, 24);

@@ -110,6 +110,22 @@ void SidechainControls::addTo (juce::Component& owner)
         owner.addAndMakeVisible (button);
 }
 
+void SidechainControls::placeShapeButtons (juce::Rectangle<int> row)
+{
+    constexpr int gap = 6;
+    const auto n = shapeButtons.size();
+    if (n == 0)
+        return;
+
+    const auto width = (row.getWidth() - gap * (n - 1)) / n;
+    for (int i = 0; i < n; ++i)
+    {
+        shapeButtons[i]->setBounds (row.removeFromLeft (juce::jmin (row.getWidth(), width)));
+        if (i < n - 1)
+            row.removeFromLeft (juce::jmin (row.getWidth(), gap));
+    }
+}
+
 void SidechainControls::setPageVisible (bool onPage)
 {
     pageVisible = onPage;

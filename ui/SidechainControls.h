@@ -41,6 +41,10 @@ public:
     // BAND FREQ caption takes the theme's label colour of this moment.
     void addTo (juce::Component& content);
 
+    // Places the shape buttons left to right in the row, equally wide with 6-unit gaps (each
+    // limited to what remains).
+    void placeShapeButtons (juce::Rectangle<int> row);
+
     // Shows or hides the page's controls (DRAW and POINTS also need the "Custom" shape).
     void setPageVisible (bool onPage);
     // DRAW and POINTS are visible only on the page and while the shape is "Custom"; the owner's
