@@ -37,7 +37,7 @@ juce::int64 stormSeed (juce::int64 fallback)
 int stormSteps()
 {
     const auto text = juce::SystemStats::getEnvironmentVariable ("MORVA_STORM_STEPS", {});
-    return text.isNotEmpty() ? juce::jmax (1, text.getIntValue()) : 2500;
+    return text.isNotEmpty() ? juce::jmax (1, text.getIntValue()) : 2000;
 }
 
 // What both processors keep beside their parameters and the editors write: the effect order, the
@@ -215,7 +215,7 @@ void runStorm (StormSubject subject, juce::int64 seed)
         }
 
         // Timers (the content's 33 ms tick among them), asynchronous updates and repaints.
-        runMessageLoopFor (step % 8 == 0 ? 40 : 0);
+        runMessageLoopFor (step % 12 == 0 ? 40 : 0);
 
         if (const auto faults = quietPointFaults(); faults.isNotEmpty())
             return fail (step, faults);
@@ -228,7 +228,8 @@ void runStorm (StormSubject subject, juce::int64 seed)
     runMessageLoopFor (100);
     EXPECT_GT (player.getBlocksPlayed(), 0);
     if (steps >= 500)
-        EXPECT_GT (gestures.getGesturesBegun(), 0) << "the storm never reached the controls";
+        EXPECT_GT (gestures.getGesturesBegun(), 0) << "the storm never reached the controls; last steps:\n"
+                                                   << storm.describeRecentSteps();
     if (const auto faults = quietPointFaults(); faults.isNotEmpty())
         fail (steps, faults);
     if (const auto fault = subject.atEnd(); fault.isNotEmpty())

@@ -9,12 +9,15 @@ namespace
 {
 constexpr int recentStepsKept = 12;
 
-bool isLink (const juce::Component* component)
+// Every link under `root`.
+void collectLinks (juce::Component& root, std::vector<juce::HyperlinkButton*>& found)
 {
-    for (; component != nullptr; component = component->getParentComponent())
-        if (dynamic_cast<const juce::HyperlinkButton*> (component) != nullptr)
-            return true;
-    return false;
+    for (auto* child : root.getChildren())
+    {
+        if (auto* link = dynamic_cast<juce::HyperlinkButton*> (child))
+            found.push_back (link);
+        collectLinks (*child, found);
+    }
 }
 
 // The showing components under `root` that take clicks, deepest ones included.
@@ -24,11 +27,13 @@ void collectClickable (juce::Component& root, std::vector<juce::Component*>& fou
     {
         if (! child->isShowing() || child->getWidth() <= 0 || child->getHeight() <= 0)
             continue;
+        // As JUCE's hit test goes: the children of a component that takes clicks take them too,
+        // those of one that lets clicks through only when it allows its children theirs.
         bool clicksSelf = false, clicksChildren = false;
         child->getInterceptsMouseClicks (clicksSelf, clicksChildren);
         if (clicksSelf)
             found.push_back (child);
-        if (clicksChildren)
+        if (clicksSelf || clicksChildren)
             collectClickable (*child, found);
     }
 }
@@ -46,6 +51,11 @@ juce::String describe (juce::Component& window, juce::Point<float> p)
 MouseStorm::MouseStorm (juce::Component& shownInWindow, juce::int64 seed)
     : main (shownInWindow), random (seed), clock (juce::Time::currentTimeMillis())
 {
+    // A click on a link would start a web browser: without an address it opens nothing.
+    std::vector<juce::HyperlinkButton*> links;
+    collectLinks (main, links);
+    for (auto* link : links)
+        link->setURL ({});
 }
 
 MouseStorm::~MouseStorm() = default;
@@ -75,31 +85,17 @@ juce::Point<float> MouseStorm::pickPosition (juce::Component& window)
     std::vector<juce::Component*> clickable;
     collectClickable (window, clickable);
 
-    for (int attempt = 0; attempt < 20; ++attempt)
-    {
-        juce::Point<float> p;
-        if (clickable.empty() || random.nextBool())
-        {
-            p = { random.nextFloat() * (float) window.getWidth(), random.nextFloat() * (float) window.getHeight() };
-        }
-        else
-        {
-            auto* control = clickable[(size_t) random.nextInt ((int) clickable.size())];
-            const juce::Point<float> inside (random.nextFloat() * (float) control->getWidth(),
-                                             random.nextFloat() * (float) control->getHeight());
-            p = window.getLocalPoint (control, inside);
-        }
-        if (! isLink (window.getComponentAt (p.roundToInt())))
-            return p;
-    }
-    return {};
+    if (clickable.empty() || random.nextBool())
+        return { random.nextFloat() * (float) window.getWidth(), random.nextFloat() * (float) window.getHeight() };
+
+    auto* control = clickable[(size_t) random.nextInt ((int) clickable.size())];
+    const juce::Point<float> inside (random.nextFloat() * (float) control->getWidth(),
+                                     random.nextFloat() * (float) control->getHeight());
+    return window.getLocalPoint (control, inside);
 }
 
 void MouseStorm::send (juce::Component& window, juce::Point<float> position, juce::ModifierKeys modifiers)
 {
-    // The step before may have moved a link under this place (a page or section that opened).
-    if (modifiers.isAnyMouseButtonDown() && isLink (window.getComponentAt (position.roundToInt())))
-        return;
     if (auto* peer = window.getPeer())
     {
         juce::ModifierKeys::currentModifiers = modifiers;

@@ -14,8 +14,9 @@ namespace morva::test
 // event handling (JUCE's mouse dispatch, hit tests, modal popups, double-click counting), as a
 // user's hand would give it: presses, drags, releases, double clicks, wheel moves and hovering.
 // Half of the positions fall anywhere in a window, half inside a control that shows there; the
-// windows are the component's and any other window of the process that pops up (menus). Links
-// are never clicked: they would start a web browser. Needs a display (tests/*WindowTests.cpp).
+// windows are the component's and any other window of the process that pops up (menus). The
+// component's links lose their addresses, since a click on one would start a web browser. Needs a
+// display (tests/*WindowTests.cpp).
 class MouseStorm
 {
 public:
