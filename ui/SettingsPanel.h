@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/StateAttributes.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -23,9 +25,11 @@ public:
         help
     };
 
-    // The window scales offered, 75 % to 150 % of the editors' default scale.
-    static constexpr float defaultScale = 0.6375f;
-    static constexpr std::array<float, 4> scaleFactors { 0.478125f, defaultScale, 0.796875f, 0.95625f };
+    // The window scales offered, 75 % to 150 % of the editors' default scale: the range a saved
+    // state's scale is held to.
+    static constexpr float defaultScale = StateAttributes::defaultUiScale;
+    static constexpr std::array<float, 4> scaleFactors { StateAttributes::minimumUiScale, defaultScale, 0.796875f,
+                                                         StateAttributes::maximumUiScale };
 
     // A restored state does not range-check the scale: only a finite factor above 0 is applied.
     static bool isUsableScale (float scale) noexcept { return std::isfinite (scale) && scale > 0.0f; }
