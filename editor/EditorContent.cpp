@@ -90,13 +90,11 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
     {
         addAndMakeVisible (*tab);
         styleButton (*tab, tabGroup, 20.0f, true);
-        tab->onClick = [this, tab = tab, page = page]
+        zlv::whenSwitchedOn (*tab, [this, page = page]
         {
-            if (! tab->getToggleState())
-                return;   // cleared by its radio group, which JUCE reports as a click too
             currentPage = page;
             showPage();
-        };
+        });
     }
     mainTab.setToggleState (true, juce::dontSendNotification);
     mainTab.setTooltip ("Sample, envelope, and filter controls");
@@ -159,11 +157,7 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
     {
         addAndMakeVisible (*button);
         styleButton (*button, octaveGroup, 22.0f, false);
-        button->onClick = [this, button = button, octave = octave]
-        {
-            if (button->getToggleState())
-                octaveAttachment->setValueAsCompleteGesture (octave);
-        };
+        zlv::whenSwitchedOn (*button, [this, octave = octave] { octaveAttachment->setValueAsCompleteGesture (octave); });
     }
     octaveDownButton.setTooltip ("Play the sample one octave down");
     octaveZeroButton.setTooltip ("Play the sample at its original pitch");
@@ -202,11 +196,7 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
     {
         addAndMakeVisible (*button);
         styleButton (*button, voicingGroup, 22.0f, false);
-        button->onClick = [this, button = button, legato = legato]
-        {
-            if (button->getToggleState())
-                voicingAttachment->setValueAsCompleteGesture (legato);
-        };
+        zlv::whenSwitchedOn (*button, [this, legato = legato] { voicingAttachment->setValueAsCompleteGesture (legato); });
     }
     monoButton.setTooltip ("Retrigger the envelope on every note");
     legatoButton.setTooltip ("Glide smoothly between overlapping notes");

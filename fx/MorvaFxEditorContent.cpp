@@ -9,20 +9,6 @@
 #include "ui/Palette.h"
 #include "ui/ValueTexts.h"
 
-namespace
-{
-// JUCE also calls the onClick of the radio button a click switches off; only the one switched on
-// acts.
-void whenSwitchedOn (juce::Button& button, std::function<void()> action)
-{
-    button.onClick = [&button, action = std::move (action)]
-    {
-        if (button.getToggleState())
-            action();
-    };
-}
-} // namespace
-
 MorvaFxEditorContent::MorvaFxEditorContent (ZLVMorvaFxAudioProcessor& p)
     : processor (p),
       sidechain (p.apvts, p.sidechainDucker, p.sidechainPointsMode, p.sidechainControlPoints,
@@ -79,12 +65,12 @@ void MorvaFxEditorContent::buildHeader()
         tab->setRadioGroupId (1001);
     }
     fxTab.setToggleState (true, juce::dontSendNotification);
-    whenSwitchedOn (fxTab, [this]
+    zlv::whenSwitchedOn (fxTab, [this]
     {
         currentPage = fxPage;
         showPage();
     });
-    whenSwitchedOn (sidechainTab, [this]
+    zlv::whenSwitchedOn (sidechainTab, [this]
     {
         currentPage = sidechainPage;
         showPage();

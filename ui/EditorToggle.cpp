@@ -13,4 +13,13 @@ void styleEditorToggle (juce::TextButton& button, juce::Colour textOn)
     button.setColour (juce::TextButton::textColourOffId, palette::creamText);
     button.setColour (juce::TextButton::textColourOnId, textOn);
 }
+
+void whenSwitchedOn (juce::Button& button, std::function<void()> action)
+{
+    button.onClick = [&button, action = std::move (action)]
+    {
+        if (button.getToggleState())
+            action();
+    };
+}
 } // namespace zlv

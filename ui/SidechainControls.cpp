@@ -66,18 +66,9 @@ SidechainControls::SidechainControls (juce::AudioProcessorValueTreeState& tree, 
         }
     }
     showCurveMode (pointsMode);
-    // JUCE also reports the click of the radio button it switches off: only the lit one acts, so
     // POINTS switched off by DRAW does not convert the curve again.
-    drawButton.onClick = [this]
-    {
-        if (drawButton.getToggleState())
-            setDrawMode();
-    };
-    pointsButton.onClick = [this]
-    {
-        if (pointsButton.getToggleState())
-            setPointsMode (true);
-    };
+    whenSwitchedOn (drawButton, [this] { setDrawMode(); });
+    whenSwitchedOn (pointsButton, [this] { setPointsMode (true); });
 
     if (face.withTooltips)
     {
