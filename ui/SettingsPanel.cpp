@@ -1,6 +1,7 @@
 #include "ui/SettingsPanel.h"
 
 #include "morva/ProductInfo.h"
+#include "ui/EditorToggle.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -28,16 +29,6 @@ const char* const helpTextLines = "Pick a preset, play it from your MIDI keyboar
                                   "sidechain pages up top. Hover any control for its name.\n"
                                   "\n"
                                   "Need a hand? Reach out any time:";
-
-// The section buttons and the choice buttons share one look: lit in the accent, else in the outline
-// colour.
-void applyToggleButtonColours (juce::TextButton& button)
-{
-    button.setColour (juce::TextButton::buttonColourId, palette::outline);
-    button.setColour (juce::TextButton::buttonOnColourId, palette::accent);
-    button.setColour (juce::TextButton::textColourOffId, palette::creamText);
-    button.setColour (juce::TextButton::textColourOnId, palette::panelBackground);
-}
 
 // Takes the next piece of a row from its left; never more than what remains, never negative.
 juce::Rectangle<int> takeLeft (juce::Rectangle<int>& row, int width)
@@ -132,14 +123,11 @@ void SettingsPanel::addSectionButton (juce::TextButton& button, const juce::Stri
     addAndMakeVisible (button);
     applySectionButtonStyle (button);
     button.setButtonText (text);
-    button.onClick = [this, &button, section]
+    whenSwitchedOn (button, [this, section]
     {
-        if (! button.getToggleState())
-            return;  // the section being left, cleared by its radio group
-
         currentSection = section;
         showSection();
-    };
+    });
     button.setTooltip (tooltip);
 }
 
@@ -149,13 +137,7 @@ void SettingsPanel::addChoiceButton (juce::TextButton& button, const juce::Strin
     addAndMakeVisible (button);
     applyChoiceButtonStyle (button, radioGroup);
     button.setButtonText (text);
-    // JUCE also sends the click message of the button that the radio group clears: only the
-    // clicked button, the one lit afterwards, reports.
-    button.onClick = [&button, report = std::move (report)]
-    {
-        if (button.getToggleState())
-            report();
-    };
+    whenSwitchedOn (button, std::move (report));
     button.setTooltip (tooltip);
 }
 
@@ -173,19 +155,15 @@ void SettingsPanel::addLink (juce::HyperlinkButton& link, const juce::String& te
 
 void SettingsPanel::applySectionButtonStyle (juce::TextButton& button)
 {
-    button.setWantsKeyboardFocus (false);
-    button.setClickingTogglesState (true);
+    styleEditorToggle (button, palette::panelBackground);
     button.setRadioGroupId (sectionRadioGroup);
-    applyToggleButtonColours (button);
     button.getProperties().set ("zlvFontSize", 23.0);
 }
 
 void SettingsPanel::applyChoiceButtonStyle (juce::TextButton& button, int radioGroup)
 {
-    button.setWantsKeyboardFocus (false);
-    button.setClickingTogglesState (true);
+    styleEditorToggle (button, palette::panelBackground);
     button.setRadioGroupId (radioGroup);
-    applyToggleButtonColours (button);
     button.getProperties().set ("zlvFontSize", 17.0);
 }
 
