@@ -119,7 +119,6 @@ void SidechainControls::placeShapeButtons (juce::Rectangle<int> row)
 
 void SidechainControls::setPageVisible (bool onPage)
 {
-    pageVisible = onPage;
     for (juce::Component* control : { (juce::Component*) &bandButton, (juce::Component*) &bandFreqLabel,
                                       (juce::Component*) &bandFreqSlider, (juce::Component*) &display })
         control->setVisible (onPage);
@@ -130,7 +129,7 @@ void SidechainControls::setPageVisible (bool onPage)
 
 void SidechainControls::updateModeVisibility()
 {
-    const auto visible = pageVisible && isCustomSidechainShapeSelected (parameters);
+    const auto visible = display.isVisible() && isCustomSidechainShapeSelected (parameters);
     drawButton.setVisible (visible);
     pointsButton.setVisible (visible);
 }

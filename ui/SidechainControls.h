@@ -47,7 +47,8 @@ public:
 
     // Shows or hides the page's controls (DRAW and POINTS also need the "Custom" shape).
     void setPageVisible (bool onPage);
-    // DRAW and POINTS are visible only on the page and while the shape is "Custom"; the owner's
+    // DRAW and POINTS are visible only with the page (the display shown) and while the shape is
+    // "Custom"; the owner's
     // timer calls it at every tick, so they follow host automation of the shape.
     void updateModeVisibility();
 
@@ -76,7 +77,6 @@ private:
 
     const Face face;
     juce::Component* content = nullptr;
-    bool pageVisible = false;
 
     JUCE_DECLARE_NON_COPYABLE (SidechainControls)
 };
