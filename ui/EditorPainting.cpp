@@ -19,6 +19,17 @@ void drawEditorPanel (juce::Graphics& g, juce::Rectangle<int> bounds)
     g.drawRoundedRectangle (area, 8.0f, 1.0f);
 }
 
+void drawDisplayFrame (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Colour fill)
+{
+    const juce::Rectangle<float> frame ((float) bounds.getX() + 0.5f, (float) bounds.getY() + 0.5f,
+                                        juce::jmax ((float) bounds.getWidth() - 1.0f, 0.0f),
+                                        juce::jmax ((float) bounds.getHeight() - 1.0f, 0.0f));
+    g.setColour (fill);
+    g.fillRect (frame);
+    g.setColour (palette::outline);
+    g.drawRect (frame, 1.0f);
+}
+
 void drawEditorFooter (juce::Graphics& g, int contentWidth, int contentHeight)
 {
     const auto w = (float) contentWidth;

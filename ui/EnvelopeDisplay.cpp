@@ -1,5 +1,6 @@
 #include "ui/EnvelopeDisplay.h"
 
+#include "ui/EditorPainting.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -266,14 +267,7 @@ void EnvelopeDisplay::setNormalised (const juce::String& id, float value)
 //==============================================================================
 void EnvelopeDisplay::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const juce::Rectangle<float> frame (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f));
-
-    g.setColour (palette::panelBackground);
-    g.fillRect (frame);
-    g.setColour (palette::outline);
-    g.drawRect (frame, 1.0f);
+    drawDisplayFrame (g, getLocalBounds(), palette::panelBackground);
 
     const auto layout = computeLayout();
 

@@ -1,6 +1,7 @@
 #include "ui/SidechainEnvelopeDisplay.h"
 
 #include "dsp/SidechainCurveModel.h"
+#include "ui/EditorPainting.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -308,16 +309,9 @@ void SidechainEnvelopeDisplay::mouseDoubleClick (const juce::MouseEvent&)
 //==============================================================================
 void SidechainEnvelopeDisplay::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
     const auto pw = getPlotWidth();
     const auto ph = getPlotHeight();
-    const juce::Rectangle<float> frame (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f));
-
-    g.setColour (palette::curvePlotBackground);
-    g.fillRect (frame);
-    g.setColour (palette::outline);
-    g.drawRect (frame, 1.0f);
+    drawDisplayFrame (g, getLocalBounds(), palette::curvePlotBackground);
 
     const auto shapeIndex = getSidechainShapeIndex();
     const auto position = getPositionValue();
