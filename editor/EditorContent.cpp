@@ -270,11 +270,8 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
         layoutFxCards();
     };
 
-    // 16. MIX: its caption and value text keep their colours in both themes.
-    auto* mix = makeKnob (ParamIDs::sidechainAmount, "MIX");
-    setValueTexts (*mix, percentTexts);
-    mix->caption.setColour (juce::Label::textColourId, creamText);
-    mix->setColour (juce::Slider::textBoxTextColourId, dimText);
+    // 16. MIX.
+    zlv::SidechainControls::finishMixKnob (*makeKnob (ParamIDs::sidechainAmount, "MIX"));
 
     // 17.-22. BAND, DRAW and POINTS, BAND FREQ, the ducking-curve display and the shape buttons.
     sidechain.addTo (*this);

@@ -5,9 +5,7 @@
 #include "processor/ParamIDs.h"
 #include "ui/EditorKnob.h"
 #include "ui/EditorToggle.h"
-#include "ui/Fonts.h"
 #include "ui/Palette.h"
-#include "ui/ValueTexts.h"
 
 MorvaFxEditorContent::MorvaFxEditorContent (ZLVMorvaFxAudioProcessor& p)
     : processor (p),
@@ -80,12 +78,7 @@ void MorvaFxEditorContent::buildHeader()
 void MorvaFxEditorContent::styleMixKnob()
 {
     zlv::styleEditorKnob (*this, mixKnob, processor.apvts, ParamIDs::sidechainAmount, "MIX");
-    // Fixed in both themes, unlike the theme's text that the common styling gives.
-    mixKnob.caption.setColour (juce::Label::textColourId, zlv::palette::creamText);
-    mixKnob.setColour (juce::Slider::textBoxTextColourId, zlv::palette::dimText);
-    mixKnob.textFromValueFunction = zlv::percentToText;
-    mixKnob.valueFromTextFunction = zlv::percentTextToValue;
-    mixKnob.updateText();
+    zlv::SidechainControls::finishMixKnob (mixKnob);
 }
 
 void MorvaFxEditorContent::buildSidechainPage()

@@ -88,6 +88,15 @@ SidechainControls::SidechainControls (juce::AudioProcessorValueTreeState& tree, 
     }
 }
 
+void SidechainControls::finishMixKnob (ZLVSnapSlider& mix)
+{
+    mix.caption.setColour (juce::Label::textColourId, palette::creamText);
+    mix.setColour (juce::Slider::textBoxTextColourId, palette::dimText);
+    mix.textFromValueFunction = percentToText;
+    mix.valueFromTextFunction = percentTextToValue;
+    mix.updateText();
+}
+
 void SidechainControls::addTo (juce::Component& owner)
 {
     content = &owner;

@@ -3,6 +3,7 @@
 #include "ui/SidechainCurveEditing.h"
 #include "ui/SidechainEnvelopeDisplay.h"
 #include "ui/SidechainPresetButton.h"
+#include "ui/ZLVSnapSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,6 +37,10 @@ public:
 
     SidechainControls (juce::AudioProcessorValueTreeState& parameters, SidechainDucker& ducker, bool& pointsMode,
                        SidechainControlPoints& controlPoints, const Face& face);
+
+    // The page's MIX knob, the owner's, after the common knob styling: its caption and value text
+    // keep their colours in both themes, and its value reads as a percentage.
+    static void finishMixKnob (ZLVSnapSlider& mix);
 
     // Adds the controls to the content, in stacking order, DRAW and POINTS over the display; the
     // BAND FREQ caption takes the theme's label colour of this moment.
