@@ -247,9 +247,7 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
             effectList.removeEffect (effectList.getEffectOf (c));
             layoutFxCards();
         };
-        card->onDragStart = [this] (zlv::FxCard* c) { effectList.startDrag (c); };
-        card->onDragMove = [this] (zlv::FxCard* c, int newTop) { effectList.moveDrag (c, newTop); };
-        card->onDragEnd = [this] (zlv::FxCard* c) { effectList.endDrag (c); };
+        effectList.takeDragsOf (*card);
         cardPointers[(size_t) type] = card.get();
         fxCards[(size_t) type] = std::move (card);
     }

@@ -95,9 +95,7 @@ void MorvaFxEditorContent::buildFxPage()
     {
         auto card = std::make_unique<zlv::FxCardFx> ((FxType) type, &processor);
         card->onRemove = [this] (zlv::FxCardFx* c) { removeEffect (c); };
-        card->onDragStart = [this] (zlv::FxCardFx* c) { effectList.startDrag (c); };
-        card->onDragMove = [this] (zlv::FxCardFx* c, int newTop) { effectList.moveDrag (c, newTop); };
-        card->onDragEnd = [this] (zlv::FxCardFx* c) { effectList.endDrag (c); };
+        effectList.takeDragsOf (*card);
         fxCardContainer.addAndMakeVisible (*card);
         fxCards[(size_t) type] = std::move (card);
     }

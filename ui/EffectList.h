@@ -75,6 +75,15 @@ public:
     // Applies the proposed order, ends the drag and lays the stack out.
     void endDrag (juce::Component* card);
 
+    // Hands a card's three drag callbacks to the three above; what a removal does stays the owner's.
+    template <typename Card>
+    void takeDragsOf (Card& card)
+    {
+        card.onDragStart = [this] (Card* c) { startDrag (c); };
+        card.onDragMove = [this] (Card* c, int newTop) { moveDrag (c, newTop); };
+        card.onDragEnd = [this] (Card* c) { endDrag (c); };
+    }
+
     // Puts the present effects into the slots that hold present effects, in newOrder's order;
     // slots of absent effects keep theirs. Writes only when the result is an order of all six
     // effects (false otherwise, changing nothing): the flags may have changed since newOrder was
