@@ -107,4 +107,16 @@ juce::String describeWaitStatus (int status)
         return "killed by signal " + juce::String (WTERMSIG (status)) + " (" + juce::String (strsignal (WTERMSIG (status))) + ")";
     return "wait status " + juce::String (status);
 }
+
+bool waitUntil (int timeoutMs, const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::Thread::sleep (50);
+    }
+    return true;
+}
 } // namespace morva::test

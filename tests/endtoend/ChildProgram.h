@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <sys/types.h>
@@ -35,6 +36,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ChildProgram)
 };
+
+// Polls the condition every 50 ms until it holds (true) or timeoutMs have passed (false).
+bool waitUntil (int timeoutMs, const std::function<bool()>& condition);
 
 // "exit status 0", "killed by signal 11 (Segmentation fault)", ...
 juce::String describeWaitStatus (int status);

@@ -24,18 +24,6 @@ using namespace morva::test;
 
 constexpr double serverRate = 48000.0;
 
-bool waitUntil (int timeoutMs, const std::function<bool()>& condition)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-        juce::Thread::sleep (50);
-    }
-    return true;
-}
-
 // A JACK server for this run alone: the dummy driver (no sound hardware, real-time pace) at
 // 48 kHz, a name no other run and no user's own server has, no real-time scheduling (so it starts
 // for any user in any container). Stopped when the object goes.

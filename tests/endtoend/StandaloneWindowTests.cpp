@@ -95,18 +95,6 @@ private:
     float scale;
 };
 
-bool waitUntil (int timeoutMs, const std::function<bool()>& condition)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-        juce::Thread::sleep (50);
-    }
-    return true;
-}
-
 // The light theme's window background, the panels' fill, the dark theme's background.
 bool isLight (float brightness) { return brightness > 0.6f; }
 bool isDark (float brightness) { return brightness < 0.3f; }

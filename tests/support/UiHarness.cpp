@@ -23,14 +23,6 @@ juce::Image renderComponent (juce::Component& component, float scale)
     return image;
 }
 
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
-}
-
 juce::Colour pixelAt (const juce::Image& image, int x, int y)
 {
     if (! image.getBounds().contains (x, y))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/common/PngFile.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -13,7 +15,7 @@ namespace morva::test
 juce::Image renderComponent (juce::Component& component, float scale = 1.0f);
 
 // Writes the image as a PNG file (for looking at what a component draws); false when it cannot.
-bool writePng (const juce::Image& image, const juce::File& file);
+using ::writePng;
 
 // The colour of one pixel; transparent black outside the image.
 juce::Colour pixelAt (const juce::Image& image, int x, int y);

@@ -3,6 +3,7 @@
 //   grain_overlay.png    960 x 640: fine monochrome noise at low alpha
 // usage: morva-imagegen --out FOLDER
 
+#include "tools/common/PngFile.h"
 #include "tools/common/SeededRandom.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -136,14 +137,6 @@ juce::Image renderGrain()
         }
     }
     return image;
-}
-
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
 }
 } // namespace
 

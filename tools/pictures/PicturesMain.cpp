@@ -10,6 +10,7 @@
 #include "processor/PresetLibrary.h"
 #include "tests/support/EditorPages.h"
 #include "tests/support/TestFolders.h"
+#include "tools/common/PngFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,14 +23,6 @@ constexpr float scale100 = 0.6375f, scale150 = 0.95625f;
 // The README's pictures: light theme at 100 %.
 const juce::String docsTheme { "light" };
 constexpr float docsScale = scale100;
-
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    return out.openedOk() && png.writeImageToStream (image, out);
-}
 
 // Renders the editor's pages at both scales in both themes: <prefix>-<page>-<theme>-<percent>.png.
 template <typename Editor>
