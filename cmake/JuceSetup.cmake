@@ -34,7 +34,10 @@ target_include_directories(morva_juce_headers INTERFACE
 foreach(module IN LISTS MORVA_JUCE_MODULES)
     target_compile_definitions(morva_juce_headers INTERFACE JUCE_MODULE_AVAILABLE_${module}=1)
 endforeach()
-target_compile_definitions(morva_juce_headers INTERFACE JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 LINUX=1)
+# The same debug switches JUCE gives its module sources: a unit built without them cannot link
+# against JUCE objects built with them.
+target_compile_definitions(morva_juce_headers INTERFACE JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 LINUX=1
+    $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
 target_link_libraries(morva_juce_headers INTERFACE morva_juce_config)
 
 # JUCE compiled once for everything that is not a plug-in: tests, tools and benchmarks. It can host
