@@ -18,6 +18,10 @@ file(GLOB morva_allocation_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Al
 find_program(XVFB_RUN xvfb-run REQUIRED)
 file(GLOB morva_window_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*WindowTests.cpp)
 
+# A JUCE assertion fails its test: the test executables' own (tests/support/JuceAssertions) and
+# those a loaded bundle prints through its own copy of JUCE.
+set(morva_assertions_fail FAIL_REGULAR_EXPRESSION "JUCE Assertion failure in")
+
 file(GLOB morva_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Tests.cpp)
 foreach(test_source IN LISTS morva_test_sources)
     get_filename_component(test_name ${test_source} NAME_WE)
@@ -39,9 +43,10 @@ foreach(test_source IN LISTS morva_test_sources)
     if(test_source IN_LIST morva_window_tests)
         set_target_properties(${test_name} PROPERTIES CROSSCOMPILING_EMULATOR "${XVFB_RUN};-a")
         gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                             PROPERTIES RESOURCE_LOCK virtual_display)
+                             PROPERTIES RESOURCE_LOCK virtual_display ${morva_assertions_fail})
     else()
-        gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+        gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             PROPERTIES ${morva_assertions_fail})
     endif()
 endforeach()
 
@@ -63,13 +68,13 @@ set(morva_endtoend_command ${XVFB_RUN} -a -s "-screen 0 1920x1200x24" $<TARGET_F
 set(morva_jack_test StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow)
 add_test(NAME ${morva_jack_test} COMMAND ${morva_endtoend_command} --gtest_filter=${morva_jack_test})
 set_tests_properties(${morva_jack_test}
-    PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+    PROPERTIES TIMEOUT 60 ${morva_assertions_fail} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
     # JACK's dummy driver keeps wall-clock time: on a machine loaded by the rest of the suite its
     # cycles run late and the recording has gaps, so the pitch it measures is off. Run it alone.
     RUN_SERIAL TRUE)
 set(morva_window_test StandaloneWindow.PagesGearScaleAndThemeByPointerThenClosedItKeepsThemForTheNextStart)
 add_test(NAME ${morva_window_test} COMMAND ${morva_endtoend_command} --gtest_filter=${morva_window_test})
-set_tests_properties(${morva_window_test} PROPERTIES TIMEOUT 120 RESOURCE_LOCK virtual_display)
+set_tests_properties(${morva_window_test} PROPERTIES TIMEOUT 120 RESOURCE_LOCK virtual_display ${morva_assertions_fail})
 
 # The configure step's check of the help-link addresses, run on its own as a script.
 function(morva_add_link_address_test name address expectation)

@@ -32,7 +32,7 @@ void ZLVMorvaFxAudioProcessor::setStateInformation (const void* data, int sizeIn
     // Only the exact tag: unlike the instrument's restore, the case must match.
     if (xml->getTagName() == apvts.state.getType().toString())
     {
-        auto state = juce::ValueTree::fromXml (*xml);
+        auto state = StateAttributes::parameterTreeOf (*xml);
         StateAttributes::replaceNonFiniteParameterValues (state, apvts);
         apvts.replaceState (state);
     }

@@ -72,7 +72,7 @@ void ZLVSubforgeAudioProcessor::setStateInformation (const void* data, int sizeI
 
     if (xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
     {
-        auto restored = juce::ValueTree::fromXml (*xml);
+        auto restored = StateAttributes::parameterTreeOf (*xml);
         StateAttributes::replaceNonFiniteParameterValues (restored, apvts);
         apvts.replaceState (restored);
     }

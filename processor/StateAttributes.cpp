@@ -62,6 +62,13 @@ std::optional<float> readUnitNumber (const juce::String& token)
         return std::nullopt;
     return (float) juce::jlimit (0.0, 1.0, value);
 }
+
+void removeTextElements (juce::XmlElement& element)
+{
+    element.deleteAllTextElements();
+    for (auto* child : element.getChildIterator())
+        removeTextElements (*child);
+}
 } // namespace
 
 juce::String formatFxOrder (const FxOrder& order)
@@ -194,6 +201,13 @@ float readUiScale (const juce::XmlElement& root, const juce::Identifier& attribu
     // Clamping against the float bounds widened to double gives what narrowing first would, and
     // never narrows a double that lies beyond the range of float.
     return (float) juce::jlimit ((double) minimumUiScale, (double) maximumUiScale, scale);
+}
+
+juce::ValueTree parameterTreeOf (const juce::XmlElement& xml)
+{
+    juce::XmlElement elementsOnly (xml);
+    removeTextElements (elementsOnly);
+    return juce::ValueTree::fromXml (elementsOnly);
 }
 
 void replaceNonFiniteParameterValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& apvts)

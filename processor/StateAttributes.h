@@ -76,6 +76,11 @@ std::optional<CustomCurve> parseCustomCurve (const juce::String& text);
 // the text is a float widened to double (150 % reads back as 0.956250011920929 and stays 150 %).
 float readUiScale (const juce::XmlElement& root, const juce::Identifier& attribute, float valueWhenAbsent);
 
+// The parameter tree a state's XML holds. Character data between its elements, which a tree
+// cannot hold and no state of ours has, is left out, as JUCE's conversion would leave it out after
+// asserting.
+juce::ValueTree parameterTreeOf (const juce::XmlElement& xml);
+
 // A damaged block must never put NaN or infinity into the DSP: every parameter child whose value
 // is not a finite float gets the parameter's default before the tree takes it.
 void replaceNonFiniteParameterValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& apvts);

@@ -29,9 +29,8 @@ struct DecodedZone
 
 DecodedZone decode (const juce::File& file)
 {
-    static juce::AudioFormatManager formats;
-    if (formats.getNumKnownFormats() == 0)
-        formats.registerBasicFormats();
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
 
     DecodedZone zone;
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
