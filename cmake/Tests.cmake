@@ -26,6 +26,7 @@ file(GLOB morva_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Tests.
 foreach(test_source IN LISTS morva_test_sources)
     get_filename_component(test_name ${test_source} NAME_WE)
     add_executable(${test_name} ${test_source})
+    morva_use_sanitizer_defaults(${test_name})
     target_link_libraries(${test_name} PRIVATE morva_editor morva_ui morva_processor morva_dsp morva_test_support morva_fx)
     target_compile_definitions(${test_name} PRIVATE
         MORVA_VST3_BUNDLE="${MORVA_VST3_BUNDLE}"
@@ -58,6 +59,7 @@ find_program(XDOTOOL xdotool REQUIRED)
 find_program(SCROT scrot REQUIRED)
 file(GLOB morva_endtoend_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/endtoend/*.cpp)
 add_executable(StandaloneEndToEndTests ${morva_endtoend_sources})
+morva_use_sanitizer_defaults(StandaloneEndToEndTests)
 target_link_libraries(StandaloneEndToEndTests PRIVATE
     morva_editor morva_ui morva_processor morva_dsp morva_test_support PkgConfig::JACK X11::X11)
 target_compile_definitions(StandaloneEndToEndTests PRIVATE MORVA_STANDALONE_EXE="$<TARGET_FILE:MORVA_Standalone>"

@@ -11,6 +11,7 @@ add_executable(morva_samplegen
     ${CMAKE_SOURCE_DIR}/processor/PresetLibrary.cpp
     ${CMAKE_SOURCE_DIR}/processor/PlatformFolders.cpp)
 set_target_properties(morva_samplegen PROPERTIES OUTPUT_NAME morva-samplegen)
+morva_use_sanitizer_defaults(morva_samplegen)
 target_include_directories(morva_samplegen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(morva_samplegen PRIVATE morva_juce)
 target_compile_options(morva_samplegen PRIVATE -Wall -Wextra)
@@ -52,6 +53,7 @@ cmake_language(DEFER CALL morva_tests_need_samplegen)
 # tools/make-images.sh runs it). Outside the default build: a build never needs it.
 add_executable(morva_imagegen EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/imagegen/ImageGenMain.cpp)
 set_target_properties(morva_imagegen PROPERTIES OUTPUT_NAME morva-imagegen)
+morva_use_sanitizer_defaults(morva_imagegen)
 target_include_directories(morva_imagegen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(morva_imagegen PRIVATE morva_juce)
 target_compile_options(morva_imagegen PRIVATE -Wall -Wextra)
@@ -63,6 +65,7 @@ target_compile_options(morva_imagegen PRIVATE -Wall -Wextra)
 add_executable(morva_pictures EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/pictures/PicturesMain.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/TestFolders.cpp ${CMAKE_SOURCE_DIR}/tests/support/EditorPages.cpp)
 set_target_properties(morva_pictures PROPERTIES OUTPUT_NAME morva-pictures)
+morva_use_sanitizer_defaults(morva_pictures)
 target_link_libraries(morva_pictures PRIVATE morva_editor morva_fx morva_ui morva_processor morva_dsp morva_juce)
 target_compile_definitions(morva_pictures PRIVATE MORVA_SAMPLEGEN_EXE="${MORVA_SAMPLEGEN_EXE}")
 target_compile_options(morva_pictures PRIVATE -Wall -Wextra)

@@ -40,7 +40,7 @@ void ZLVMorvaFxAudioProcessor::setStateInformation (const void* data, int sizeIn
     // Unlike the instrument, a missing or unusable scale or theme keeps what the editor shows now.
     if (xml->hasAttribute (Names::uiScale))
     {
-        const auto saved = xml->getDoubleAttribute (Names::uiScale);
+        const auto saved = StateAttributes::readNumber (xml->getStringAttribute (Names::uiScale));
         if (std::isfinite (saved) && saved > 0.0)
             uiScale = StateAttributes::readUiScale (*xml, Names::uiScale, uiScale);
     }

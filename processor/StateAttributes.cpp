@@ -189,12 +189,32 @@ std::optional<CustomCurve> parseCustomCurve (const juce::String& text)
     return curve;
 }
 
+double readNumber (const juce::String& text)
+{
+    constexpr int safeExponentDigits = 9;   // JUCE gathers the exponent in an int
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        if (*p != 'e' && *p != 'E')
+            continue;
+        auto digit = p + 1;
+        if (*digit == '+' || *digit == '-')
+            ++digit;
+        while (*digit == '0')
+            ++digit;
+        int significantDigits = 0;
+        for (; digit.isDigit(); ++digit)
+            if (++significantDigits > safeExponentDigits)
+                return std::numeric_limits<double>::quiet_NaN();
+    }
+    return text.getDoubleValue();
+}
+
 float readUiScale (const juce::XmlElement& root, const juce::Identifier& attribute, float valueWhenAbsent)
 {
     if (! root.hasAttribute (attribute.toString()))
         return valueWhenAbsent;
 
-    const auto scale = root.getDoubleAttribute (attribute);
+    const auto scale = readNumber (root.getStringAttribute (attribute.toString()));
     if (! std::isfinite (scale) || scale <= 0.0)
         return defaultUiScale;
 
@@ -222,7 +242,7 @@ void replaceNonFiniteParameterValues (juce::ValueTree& state, juce::AudioProcess
         if (parameter == nullptr || ! child.hasProperty (valueProperty))
             continue;
 
-        const auto value = (double) child.getProperty (valueProperty);
+        const auto value = readNumber (child.getProperty (valueProperty).toString());
         if (std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max())
             continue;
 

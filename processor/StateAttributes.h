@@ -74,6 +74,10 @@ std::optional<CustomCurve> parseCustomCurve (const juce::String& text);
 // The saved scale: valueWhenAbsent without the attribute; the default when it is not a finite
 // number above 0; otherwise held to the editor's sizes. The bounds are compared as floats, since
 // the text is a float widened to double (150 % reads back as 0.956250011920929 and stays 150 %).
+// A number of a state block's text as JUCE reads numbers; NaN for a text whose exponent has ten
+// digits or more, on which JUCE's reading overflows (no state of ours holds one).
+double readNumber (const juce::String& text);
+
 float readUiScale (const juce::XmlElement& root, const juce::Identifier& attribute, float valueWhenAbsent);
 
 // The parameter tree a state's XML holds. Character data between its elements, which a tree
