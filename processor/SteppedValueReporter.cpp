@@ -2,7 +2,7 @@
 
 namespace
 {
-// About two frames of a host's display: soon enough to look immediate.
+// About a frame of a host's display: soon enough to look immediate.
 constexpr int reportIntervalMs = 20;
 } // namespace
 
@@ -37,6 +37,7 @@ void SteppedValueReporter::parameterValueChanged (int parameterIndex, float newV
 void SteppedValueReporter::timerCallback()
 {
     for (int i = 0; i < parameters.size(); ++i)
-        if (hostNeedsTelling[(size_t) i].exchange (false, std::memory_order_relaxed))
+        if (hostNeedsTelling[(size_t) i].load (std::memory_order_relaxed)
+            && hostNeedsTelling[(size_t) i].exchange (false, std::memory_order_relaxed))
             parameters.getUnchecked (i)->sendValueChangedMessageToListeners (parameters.getUnchecked (i)->getValue());
 }
