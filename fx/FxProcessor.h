@@ -2,6 +2,7 @@
 
 #include "dsp/SidechainCurveModel.h"
 #include "processor/EffectSlots.h"
+#include "processor/SteppedValueReporter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -72,6 +73,9 @@ private:
 
     EffectParameterValues effectParameters;
     std::atomic<float>* masterBypass = nullptr;
+    // After the parameters: tells the host what a switch or a choice holds when it sent a value
+    // between two settings.
+    SteppedValueReporter steppedValueReporter { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLVMorvaFxAudioProcessor)
 };

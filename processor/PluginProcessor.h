@@ -17,6 +17,7 @@
 #include "processor/EffectSlots.h"
 #include "processor/FavoritesStore.h"
 #include "processor/PresetLibrary.h"
+#include "processor/SteppedValueReporter.h"
 #include "processor/ZoneSetHandOver.h"
 
 #include <array>
@@ -164,6 +165,9 @@ private:
     EffectParameterValues effectParameters { apvts };
     StageParameterValues stageParameters { apvts };
     VoiceParameterValues voiceParameters { apvts };
+    // After the parameters: tells the host what a switch or a choice holds when it sent a value
+    // between two settings.
+    SteppedValueReporter steppedValueReporter { *this };
 
     // State restore (PluginState.cpp): the saved preset, or an old state's sample path.
     void restorePresetFromState (const juce::String& presetId, const juce::String& legacySamplePath);
