@@ -22,23 +22,12 @@ enum RadioGroup
     curveModeGroup = 4
 };
 
-struct KnobTexts
-{
-    std::function<juce::String (double)> toText;
-    std::function<double (const juce::String&)> fromText;
-};
-
-const KnobTexts millisecondsTexts { zlv::millisecondsToText, zlv::timeTextToMilliseconds };
-const KnobTexts percentTexts { zlv::percentToText, zlv::percentTextToValue };
-const KnobTexts frequencyTexts { zlv::frequencyToText, zlv::frequencyTextToHz };
-const KnobTexts decibelTexts { zlv::gainToDecibelText, zlv::decibelTextToGain };
-
-void setValueTexts (juce::Slider& slider, const KnobTexts& texts)
-{
-    slider.textFromValueFunction = texts.toText;
-    slider.valueFromTextFunction = texts.fromText;
-    slider.updateText();
-}
+using zlv::KnobTexts;
+using zlv::setValueTexts;
+using zlv::millisecondsTexts;
+using zlv::percentTexts;
+using zlv::frequencyTexts;
+using zlv::decibelTexts;
 
 // The MAIN page's knobs with their larger text boxes.
 void setMainKnobTextBox (juce::Slider& knob)

@@ -2,6 +2,8 @@
 
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/ValueTexts.h"
+#include "ui/ZLVLookAndFeel.h"
 
 namespace zlv
 {
@@ -28,8 +30,6 @@ void styleEditorKnob (juce::Component& owner, ZLVSnapSlider& knob, juce::AudioPr
         knob.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()),
                                         juce::ModifierKeys::altModifier);
 
-    knob.textFromValueFunction = [] (double value) { return juce::String (value, 2); };
-    knob.valueFromTextFunction = nullptr;
-    knob.updateText();
+    setValueTexts (knob, { [] (double value) { return juce::String (value, 2); }, numberTextToValue });
 }
 } // namespace zlv

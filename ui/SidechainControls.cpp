@@ -51,9 +51,7 @@ SidechainControls::SidechainControls (juce::AudioProcessorValueTreeState& tree, 
     bandFreqSlider.setColour (juce::Slider::backgroundColourId, palette::outline);
     bandFreqAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
         parameters, ParamIDs::sidechainMultibandFreq, bandFreqSlider);
-    bandFreqSlider.textFromValueFunction = frequencyToText;
-    bandFreqSlider.valueFromTextFunction = frequencyTextToHz;
-    bandFreqSlider.updateText();
+    setValueTexts (bandFreqSlider, frequencyTexts);
 
     for (auto* button : { &drawButton, &pointsButton })
     {
@@ -92,9 +90,7 @@ void SidechainControls::finishMixKnob (ZLVSnapSlider& mix)
 {
     mix.caption.setColour (juce::Label::textColourId, palette::creamText);
     mix.setColour (juce::Slider::textBoxTextColourId, palette::dimText);
-    mix.textFromValueFunction = percentToText;
-    mix.valueFromTextFunction = percentTextToValue;
-    mix.updateText();
+    setValueTexts (mix, percentTexts);
 }
 
 void SidechainControls::addTo (juce::Component& owner)
