@@ -354,6 +354,27 @@ TEST_F (PresetBrowserTest, RowClickSelectsDoubleClickAndOutsideClickClose)
     EXPECT_EQ (lastSelected, visible[3]->id);
 }
 
+TEST_F (PresetBrowserTest, EscapeClosesItUnlessAModifierIsHeld)
+{
+    struct Case
+    {
+        juce::ModifierKeys modifiers;
+        bool closes;
+    };
+    for (const auto& c : { Case { {}, true }, Case { juce::ModifierKeys::shiftModifier, false },
+                           Case { juce::ModifierKeys::ctrlModifier, false },
+                           Case { juce::ModifierKeys::altModifier, false } })
+    {
+        open();
+        EXPECT_EQ (browser->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, c.modifiers, 0)), c.closes);
+        EXPECT_EQ (browser->isVisible(), ! c.closes);
+    }
+    open();
+    EXPECT_FALSE (browser->keyPressed (juce::KeyPress ('a')));
+    EXPECT_TRUE (browser->isVisible());
+    EXPECT_EQ (selections, 0);
+}
+
 TEST_F (PresetBrowserTest, ScrollingIsLimitedToTheContent)
 {
     useLibrary (numberedPresets (20));
