@@ -8,6 +8,8 @@
 
 namespace
 {
+constexpr int addEffectButtonWidth = 180;
+
 // A rectangle cut from the top (or bottom) of what remains, never more than remains.
 juce::Rectangle<int> takeTop (juce::Rectangle<int>& area, int height)
 {
@@ -34,9 +36,9 @@ void MorvaFxEditorContent::resized()
     fxPanelBounds = { 43, 162, 1411, juce::jmax (0, height - 215) };
     const auto inner = fxPanelBounds.reduced (16, 12);
 
-    // FX page: the ADD EFFECT button, then the card stack.
+    // FX page: the ADD EFFECT button (as wide as the instrument's) over the card stack.
     auto fxArea = inner;
-    addEffectButton.setBounds (takeTop (fxArea, 38));
+    addEffectButton.setBounds (takeTop (fxArea, 38).withWidth (addEffectButtonWidth));
     takeTop (fxArea, 10);
     fxCardContainer.setBounds (fxArea);
 
