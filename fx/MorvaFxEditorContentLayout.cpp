@@ -72,8 +72,9 @@ void MorvaFxEditorContent::resized()
 void MorvaFxEditorContent::paint (juce::Graphics& g)
 {
     const auto width = (float) getWidth();
+    const auto dark = zlv::isDarkTheme (*this);
 
-    g.fillAll (zlv::palette::windowBackground());
+    g.fillAll (zlv::palette::windowBackground (dark));
 
     g.setColour (zlv::palette::outline);
     g.drawLine (0.0f, 149.0f, width, 149.0f, 1.0f);
@@ -81,9 +82,9 @@ void MorvaFxEditorContent::paint (juce::Graphics& g)
     // The page's panel behind its controls; the FX page's lies behind the cards.
     zlv::drawEditorPanel (g, currentPage == sidechainPage ? sidechainPanelBounds : fxPanelBounds);
 
-    zlv::drawHeaderWord (g, "MORVA", { 43.0f, 8.0f, 700.0f, 130.0f }, zlv::palette::text());
+    zlv::drawHeaderWord (g, "MORVA", { 43.0f, 8.0f, 700.0f, 130.0f }, zlv::palette::text (dark));
     const auto morvaWidth = zlv::Fonts::getTextWidth (zlv::headerWordFont(), "MORVA");
     zlv::drawHeaderWord (g, "FX", { 43.0f + morvaWidth + 8.0f, 8.0f, 700.0f, 130.0f }, zlv::palette::accent);
 
-    zlv::drawEditorFooter (g, getWidth(), getHeight());
+    zlv::drawEditorFooter (g, getWidth(), getHeight(), dark);
 }

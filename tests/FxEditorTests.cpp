@@ -338,7 +338,7 @@ TEST_F (FxEditorTest, TheHeaderWordsAreMorvaAndFxInTheAccentEightUnitsFurtherInB
                     firstAccentColumn = x;
                     break;
                 }
-                if (morva::test::coloursMatch (pixel, zlv::palette::text()))
+                if (morva::test::coloursMatch (pixel, zlv::palette::text (dark)))
                     ++textPixels;
             }
         // The F's own side bearing, less its outline and the tilt, puts ink a few units in.

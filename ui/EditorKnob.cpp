@@ -21,7 +21,7 @@ void styleEditorKnob (juce::Component& owner, ZLVSnapSlider& knob, juce::AudioPr
     knob.caption.setFont (Fonts::bold (22.0f).withExtraKerningFactor (0.02f));
     knob.caption.setMinimumHorizontalScale (0.6f);
     knob.caption.setBorderSize ({});
-    knob.caption.setColour (juce::Label::textColourId, palette::text());
+    knob.caption.setColour (juce::Label::textColourId, palette::text (isDarkTheme (owner)));
     owner.addAndMakeVisible (knob.caption);
 
     knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 112, 34);

@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/ValueTexts.h"
+#include "ui/ZLVLookAndFeel.h"
 
 namespace zlv
 {
@@ -489,7 +490,7 @@ void EffectCard::PowerButton::paintButton (juce::Graphics& g, bool, bool)
     { return juce::Rectangle<float> (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius); };
 
     // The outer ring follows the theme like the knobs' ticks.
-    g.setColour (palette::knobTick().withAlpha (on ? 0.95f : 0.6f));
+    g.setColour (palette::knobTick (isDarkTheme (*this)).withAlpha (on ? 0.95f : 0.6f));
     g.drawEllipse (circle (r), 1.4f);
     g.setColour (accentColour.withAlpha (on ? 0.9f : 0.45f));
     g.drawEllipse (circle (0.82f * r), 0.22f * r);

@@ -1,6 +1,7 @@
 #include "ui/GearButton.h"
 
 #include "ui/Palette.h"
+#include "ui/ZLVLookAndFeel.h"
 
 namespace zlv
 {
@@ -46,7 +47,7 @@ juce::Path GearButton::makeGearPath (float width, float height)
 
 void GearButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    g.setColour (highlighted || down ? palette::accent : palette::labelText());
+    g.setColour (highlighted || down ? palette::accent : palette::labelText (isDarkTheme (*this)));
     g.fillPath (makeGearPath ((float) getWidth(), (float) getHeight()));
 }
 } // namespace zlv

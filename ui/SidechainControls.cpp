@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/ValueTexts.h"
+#include "ui/ZLVLookAndFeel.h"
 
 namespace zlv
 {
@@ -97,7 +98,7 @@ void SidechainControls::addTo (juce::Component& owner)
 {
     content = &owner;
     // In the theme the owner has set by now; an owner that follows the theme recolours it.
-    bandFreqLabel.setColour (juce::Label::textColourId, palette::labelText());
+    bandFreqLabel.setColour (juce::Label::textColourId, palette::labelText (isDarkTheme (owner)));
     for (juce::Component* control : { (juce::Component*) &bandButton, (juce::Component*) &bandFreqLabel,
                                       (juce::Component*) &bandFreqSlider, (juce::Component*) &display,
                                       (juce::Component*) &drawButton, (juce::Component*) &pointsButton })
