@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TestFolders.h"
+#include "tests/support/EscapeKey.h"
 #include "tests/support/UiHarness.h"
 #include "ui/Palette.h"
 #include "ui/PresetBrowserPopup.h"
@@ -356,22 +357,7 @@ TEST_F (PresetBrowserTest, RowClickSelectsDoubleClickAndOutsideClickClose)
 
 TEST_F (PresetBrowserTest, EscapeClosesItUnlessAModifierIsHeld)
 {
-    struct Case
-    {
-        juce::ModifierKeys modifiers;
-        bool closes;
-    };
-    for (const auto& c : { Case { {}, true }, Case { juce::ModifierKeys::shiftModifier, false },
-                           Case { juce::ModifierKeys::ctrlModifier, false },
-                           Case { juce::ModifierKeys::altModifier, false } })
-    {
-        open();
-        EXPECT_EQ (browser->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, c.modifiers, 0)), c.closes);
-        EXPECT_EQ (browser->isVisible(), ! c.closes);
-    }
-    open();
-    EXPECT_FALSE (browser->keyPressed (juce::KeyPress ('a')));
-    EXPECT_TRUE (browser->isVisible());
+    morva::test::expectOnlyPlainEscapeCloses (*browser, [this] { open(); });
     EXPECT_EQ (selections, 0);
 }
 
