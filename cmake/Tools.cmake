@@ -59,7 +59,8 @@ target_link_libraries(morva_imagegen PRIVATE morva_juce)
 target_compile_options(morva_imagegen PRIVATE -Wall -Wextra)
 
 # The pictures tool (program morva-pictures): renders every page of both editors, in both themes,
-# at 100 % and 150 %, into PNG files, from the real editors with a short sample set. Outside the
+# at 100 % and 150 %, two instances side by side in two themes and a card mid-drag, into PNG
+# files, from the real editors with a short sample set. Outside the
 # default build and the test run: `cmake --build build --target pictures` writes them into
 # build/pictures; the README's two pictures in docs/ come from its --docs option.
 add_executable(morva_pictures EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/pictures/PicturesMain.cpp

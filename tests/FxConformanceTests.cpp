@@ -78,3 +78,13 @@ TEST (FxState, DamagedStatesRestoreHarmlessly)
     plugin->setStateInformation (good.getData(), (int) good.getSize());
     EXPECT_EQ (saveHostState (*plugin), good);
 }
+
+// A host may send any float as a parameter's value, NaN and infinities included: whatever value a
+// parameter is given, the output stays finite.
+TEST (FxAutomation, EverySampleStaysFiniteWhateverValueTheHostGivesAParameter)
+{
+    auto plugin = loadPlugin (MORVA_FX_VST3_BUNDLE, 48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    const auto problem = playUnusualParameterValues (*plugin, false);
+    EXPECT_FALSE (problem.has_value()) << *problem;
+}

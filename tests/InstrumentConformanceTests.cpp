@@ -84,3 +84,14 @@ TEST (InstrumentState, DamagedStatesRestoreHarmlessly)
     plugin->setStateInformation (good.getData(), (int) good.getSize());
     EXPECT_EQ (saveHostState (*plugin), good);
 }
+
+// A host may send any float as a parameter's value, NaN and infinities included: whatever value a
+// parameter is given, the output stays finite.
+TEST (InstrumentAutomation, EverySampleStaysFiniteWhateverValueTheHostGivesAParameter)
+{
+    ASSERT_FALSE (installPresetZones (1).isEmpty());
+    auto plugin = loadPlugin (MORVA_VST3_BUNDLE, 48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    const auto problem = playUnusualParameterValues (*plugin, true);
+    EXPECT_FALSE (problem.has_value()) << *problem;
+}
