@@ -2,6 +2,7 @@
 
 #include "processor/PlatformFolders.h"
 #include "processor/PresetLibrary.h"
+#include "tests/support/JuceAssertions.h"
 #include "tests/support/StateVariants.h"
 #include "tests/support/SyntheticZones.h"
 #include "tests/support/ZoneFiles.h"
@@ -316,6 +317,10 @@ std::optional<juce::String> playUnusualParameterValues (juce::AudioPluginInstanc
                                   -std::numeric_limits<float>::infinity(), -1.0f, 2.0f };
     HostSweep sweep (plugin, sendNotes, blockSize, 11);
     sweep.setAutomationEnabled (false);
+    // A host must send values within 0..1; JUCE's VST3 wrapper limits them, but passes NaN on to
+    // the parameter's range, which asserts all the way through JUCE's parameter code.
+    const ScopedAllowedAssertion nanFromTheHost ("juce_NormalisableRange.h:253",
+                                                 "JUCE's plug-in wrapper passes a host's NaN on to the parameter's range");
     for (auto* parameter : plugin.getParameters())
     {
         for (const auto value : unusual)

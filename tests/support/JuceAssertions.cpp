@@ -11,6 +11,8 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace morva::test
 {
@@ -71,11 +73,20 @@ juce::String callStack()
     return stack;
 }
 
+// The allowances of the ScopedAllowedAssertions alive now, most recent last.
+std::mutex scopedAllowancesLock;
+std::vector<std::pair<const char*, const char*>> scopedAllowances;
+
 const char* allowanceFor (const juce::String& place, const juce::String& stack)
 {
     for (const auto& allowed : allowedAssertions)
         if (place == allowed.fileAndLine && stack.contains (allowed.functionOnStack))
             return allowed.reason;
+
+    const std::lock_guard<std::mutex> lock (scopedAllowancesLock);
+    for (const auto& [fileAndLine, reason] : scopedAllowances)
+        if (place == fileAndLine)
+            return reason;
     return nullptr;
 }
 
@@ -86,6 +97,15 @@ void failFor (const juce::String& report)
     else
         std::_Exit (EXIT_FAILURE);   // outside any test (set-up, or leak reports at exit) nothing else would fail
 }
+
+// The line a thread is printing. Plain storage without a destructor, so that a thread printing
+// while the process exits (the leak detectors) still has it; a longer line goes out in parts.
+struct PendingLine
+{
+    char text[1024];
+    size_t length;
+};
+thread_local PendingLine pendingLine {};
 
 // Stands between std::cerr and the terminal and looks at every whole line printed.
 class AssertionWatch final : public std::streambuf
@@ -104,17 +124,14 @@ private:
 
     std::streamsize xsputn (const char* text, std::streamsize count) override
     {
-        const std::lock_guard<std::recursive_mutex> lock (mutex);
-        if (isHandlingALine)   // what is printed while a line is looked at goes straight through
-            return terminal->sputn (text, count);
-
+        auto& line = pendingLine;
         for (std::streamsize i = 0; i < count; ++i)
         {
-            pending.push_back (text[i]);
-            if (text[i] == '\n')
+            line.text[line.length++] = text[i];
+            if (text[i] == '\n' || line.length == sizeof (line.text))
             {
-                handleLine();
-                pending.clear();
+                handleLine (line.text, line.length);
+                line.length = 0;
             }
         }
         return count;
@@ -126,12 +143,14 @@ private:
         return terminal->pubsync();
     }
 
-    void handleLine()
+    void handleLine (const char* text, size_t length)
     {
-        const auto line = juce::String::fromUTF8 (pending.data(), (int) pending.size() - 1);
-        if (! isJuceAssertion (line))
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        const auto line = juce::String::fromUTF8 (text, (int) length).trimCharactersAtEnd ("\n");
+        // What is printed while a line is looked at goes straight through.
+        if (isHandlingALine || ! isJuceAssertion (line))
         {
-            terminal->sputn (pending.data(), (std::streamsize) pending.size());
+            terminal->sputn (text, (std::streamsize) length);
             return;
         }
 
@@ -140,21 +159,20 @@ private:
         const auto stack = callStack();
         if (const auto* reason = allowanceFor (place, stack))
         {
-            const auto text = ("Allowed JUCE assertion at " + place + " (" + reason + ")\n").toStdString();
-            terminal->sputn (text.data(), (std::streamsize) text.size());
+            const auto allowed = ("Allowed JUCE assertion at " + place + " (" + reason + ")\n").toStdString();
+            terminal->sputn (allowed.data(), (std::streamsize) allowed.size());
             return;
         }
 
         const auto report = line + "\n" + stack;
-        const auto text = report.toStdString();
-        terminal->sputn (text.data(), (std::streamsize) text.size());
+        const auto printed = report.toStdString();
+        terminal->sputn (printed.data(), (std::streamsize) printed.size());
         terminal->pubsync();
         failFor (report);
     }
 
     std::streambuf* terminal;
     std::recursive_mutex mutex;
-    std::string pending;
     bool isHandlingALine = false;
 };
 } // namespace
@@ -171,5 +189,17 @@ bool isJuceAssertion (const juce::String& line) { return line.startsWith (assert
 void reportChildAssertion (const juce::String& line)
 {
     failFor ("A child process printed: " + line);
+}
+
+ScopedAllowedAssertion::ScopedAllowedAssertion (const char* fileAndLine, const char* reason)
+{
+    const std::lock_guard<std::mutex> lock (scopedAllowancesLock);
+    scopedAllowances.emplace_back (fileAndLine, reason);
+}
+
+ScopedAllowedAssertion::~ScopedAllowedAssertion()
+{
+    const std::lock_guard<std::mutex> lock (scopedAllowancesLock);
+    scopedAllowances.pop_back();
 }
 } // namespace morva::test

@@ -17,4 +17,17 @@ bool isJuceAssertion (const juce::String& line);
 
 // An assertion line that another program printed (a child process the test ran).
 void reportChildAssertion (const juce::String& line);
+
+// While it lives, the assertion at fileAndLine ("juce_X.cpp:123") counts as JUCE's own fault on
+// any thread: for a test that plays a host breaking the rules, where JUCE asserts on what the
+// host does before any code of ours sees it.
+class ScopedAllowedAssertion
+{
+public:
+    ScopedAllowedAssertion (const char* fileAndLine, const char* reason);
+    ~ScopedAllowedAssertion();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (ScopedAllowedAssertion)
+};
 } // namespace morva::test
