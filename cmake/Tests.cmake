@@ -50,6 +50,9 @@ foreach(test_source IN LISTS morva_test_sources)
     endif()
 endforeach()
 
+# The standalone program's settings file, tested on its own as well as through the program.
+target_sources(StandaloneSettingsFileTests PRIVATE ${CMAKE_SOURCE_DIR}/standalone/SettingsFile.cpp)
+
 # The standalone program end to end (tests/endtoend): the built program started as a user starts
 # it, in a window on a virtual display, driven with xdotool and photographed with scrot; the JACK
 # test also starts its own JACK server with the dummy driver. The executable links libjack (the
