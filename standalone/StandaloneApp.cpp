@@ -1,5 +1,6 @@
 // The standalone program: JUCE's standalone window with the instrument, its audio and MIDI
-// settings and its settings file, plus a JACK MIDI input while the audio runs through JACK.
+// settings and its settings file, plus a JACK MIDI input while the audio runs through JACK and a
+// JACK server that goes away and comes back.
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -7,7 +8,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-#include "standalone/JackMidiInput.h"
+#include "standalone/DeviceWatch.h"
 
 namespace
 {
@@ -36,13 +37,13 @@ public:
         window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background,
                                                                  settings.getUserSettings(), false);
         auto& holder = *window->pluginHolder;
-        jackMidi = std::make_unique<JackMidiInput> (holder.deviceManager, holder.player.getMidiMessageCollector());
+        deviceWatch = std::make_unique<DeviceWatch> (holder.deviceManager, holder.player.getMidiMessageCollector());
         window->setVisible (true);
     }
 
     void shutdown() override
     {
-        jackMidi = nullptr;
+        deviceWatch = nullptr;
         window = nullptr;
         settings.saveIfNeeded();
     }
@@ -70,7 +71,7 @@ public:
 private:
     juce::ApplicationProperties settings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
-    std::unique_ptr<JackMidiInput> jackMidi;
+    std::unique_ptr<DeviceWatch> deviceWatch;
 };
 } // namespace
 
