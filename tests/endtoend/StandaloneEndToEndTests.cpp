@@ -200,6 +200,6 @@ TEST (StandaloneEndToEnd, JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgram
     EXPECT_TRUE (WIFEXITED (*status) && WEXITSTATUS (*status) == 0)
         << describeWaitStatus (*status) << "\n" << programLog.loadFileAsString();
 
-    // Closed from its window, it kept the instrument's state for its next start.
-    EXPECT_TRUE (juce::PropertiesFile (settingsFile, {}).containsKey ("filterState"));
+    // Closed from its window, it kept the instrument's state for its next start, in its own place.
+    EXPECT_TRUE (juce::PropertiesFile (root.getChildFile ("config/Zalvoro/MORVA/MORVA.settings"), {}).containsKey ("filterState"));
 }

@@ -135,7 +135,7 @@ protected:
     }
 
     const juce::File& root() const { return scratch.getFolder(); }
-    juce::File settingsFile() const { return root().getChildFile ("home/.config/MORVA.settings"); }
+    juce::File settingsFile() const { return root().getChildFile ("config/Zalvoro/MORVA/MORVA.settings"); }
 
     // Starts the program and waits for its window.
     void start (ChildProgram& program, std::unique_ptr<ProgramWindow>& window)
