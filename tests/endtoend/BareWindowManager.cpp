@@ -32,7 +32,7 @@ BareWindowManager::~BareWindowManager()
         XCloseDisplay (display);
 }
 
-unsigned long BareWindowManager::findShownWindowOf (pid_t pid) const
+unsigned long BareWindowManager::findShownWindowOf (pid_t pid, const juce::Array<unsigned long>& known) const
 {
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -43,7 +43,8 @@ unsigned long BareWindowManager::findShownWindowOf (pid_t pid) const
     for (unsigned int i = 0; i < count && found == 0; ++i)
     {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+        if (known.contains (children[i]) || XGetWindowAttributes (display, children[i], &attributes) == 0
+            || attributes.map_state != IsViewable)
             continue;
 
         Atom type = 0;
@@ -63,14 +64,14 @@ unsigned long BareWindowManager::findShownWindowOf (pid_t pid) const
     return found;
 }
 
-unsigned long BareWindowManager::waitForShownWindowOf (pid_t pid, int timeoutMs) const
+unsigned long BareWindowManager::waitForShownWindowOf (pid_t pid, int timeoutMs, const juce::Array<unsigned long>& known) const
 {
     if (display == nullptr)
         return 0;
 
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     ::Window window = 0;
-    while ((window = findShownWindowOf (pid)) == 0)
+    while ((window = findShownWindowOf (pid, known)) == 0)
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
             return 0;

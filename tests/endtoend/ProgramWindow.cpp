@@ -11,9 +11,9 @@ ProgramWindow::ProgramWindow (const BareWindowManager& manager, pid_t programPid
 {
 }
 
-bool ProgramWindow::waitUntilShown (int timeoutMs)
+bool ProgramWindow::waitUntilShown (int timeoutMs, const juce::Array<unsigned long>& known)
 {
-    window = windowManager.waitForShownWindowOf (pid, timeoutMs);
+    window = windowManager.waitForShownWindowOf (pid, timeoutMs, known);
     return window != 0;
 }
 

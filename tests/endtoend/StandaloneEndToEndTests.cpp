@@ -43,6 +43,15 @@ float peakFrom (const juce::AudioBuffer<float>& buffer, int start, int length)
     return peak;
 }
 
+// JUCE's standalone window, in its own coordinates: the title bar's Options button, the first
+// item of the menu it opens (Audio/MIDI Settings...), the device type list at the top of that
+// dialog and the list's two rows.
+namespace JuceWindow
+{
+const juce::Point<int> optionsButton { 38, 15 }, audioSettingsItem { 60, 12 }, deviceTypeList { 300, 27 };
+const juce::Point<int> alsaRow { 150, 12 }, jackRow { 150, 36 };
+} // namespace JuceWindow
+
 // The program on the test's JACK server, with the preset it loads at start-up (the first in name
 // order) rendered 1.5 s long and settings that choose the server's playback client.
 class StandaloneEndToEnd : public ProgramFixture
@@ -137,8 +146,27 @@ protected:
         EXPECT_LT (peakFrom (recording, silentFrom, recording.getNumSamples() - silentFrom), 1.0e-3f);
     }
 
+    // Clicks in a window of the program and waits for the window that the click opens.
+    void clickToOpen (ProgramWindow& window, juce::Point<int> position, std::unique_ptr<ProgramWindow>& opened)
+    {
+        ASSERT_TRUE (window.click (position)) << window.getLastProblem();
+        opened = std::make_unique<ProgramWindow> (windowManager, window.getPid(), root());
+        ASSERT_TRUE (opened->waitUntilShown (5000, shownWindows)) << "the click opened no window";
+        shownWindows.add (opened->getWindow());
+
+        // JUCE's menus and lists take a click only once they have been open for 250 ms.
+        juce::Thread::sleep (400);
+    }
+
+    bool programHasJackPorts() const
+    {
+        return ! jack->findOtherPorts (JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, false).isEmpty()
+            || ! jack->findOtherPorts (JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, false).isEmpty();
+    }
+
     JackServer server { serverRate, root().getChildFile ("jackd.log") };
     std::unique_ptr<JackTestClient> jack;
+    juce::Array<unsigned long> shownWindows;
 };
 } // namespace
 
@@ -203,4 +231,44 @@ TEST_F (StandaloneEndToEnd, JackServerStoppedMidNoteAndStartedAgainTheProgramPla
     const auto values = readSettings (folders.settingsFile());
     ASSERT_TRUE (values.has_value());
     EXPECT_TRUE ((*values)["audioSetup"].contains ("deviceType=\"JACK\"")) << (*values)["audioSetup"];
+}
+
+TEST_F (StandaloneEndToEnd, SwitchedFromJackToAlsaAndBackUnderAHeldNoteThePlayingResumesWithoutTheNote)
+{
+    ChildProgram program;
+    std::unique_ptr<ProgramWindow> window;
+    ASSERT_NO_FATAL_FAILURE (start (program, window));
+    ASSERT_NO_FATAL_FAILURE (connectToProgram (program));
+    shownWindows.add (window->getWindow());
+
+    // A note held through the JACK MIDI input; its note-off never comes.
+    ASSERT_TRUE (jack->holdNote (note, 5000));
+    ASSERT_TRUE (jack->record (frames (0.3), 5000));
+    ASSERT_GT (peakFrom (jack->getRecording(), frames (0.1), frames (0.2)), 0.05f) << "the held note did not sound";
+
+    // Options, Audio/MIDI Settings..., the device type: ALSA.
+    std::unique_ptr<ProgramWindow> menu, dialog, types;
+    ASSERT_NO_FATAL_FAILURE (clickToOpen (*window, JuceWindow::optionsButton, menu));
+    ASSERT_NO_FATAL_FAILURE (clickToOpen (*menu, JuceWindow::audioSettingsItem, dialog));
+    ASSERT_NO_FATAL_FAILURE (clickToOpen (*dialog, JuceWindow::deviceTypeList, types));
+    ASSERT_TRUE (types->click (JuceWindow::alsaRow)) << types->getLastProblem();
+
+    // Its JACK clients go, the JACK MIDI input with them.
+    ASSERT_TRUE (waitUntil (10000, [&] { return ! programHasJackPorts(); }))
+        << "the program stayed on JACK\n" << programLog().loadFileAsString();
+
+    // Back to JACK, while the dialog is still open.
+    ASSERT_NO_FATAL_FAILURE (clickToOpen (*dialog, JuceWindow::deviceTypeList, types));
+    ASSERT_TRUE (types->click (JuceWindow::jackRow)) << types->getLastProblem();
+    ASSERT_NO_FATAL_FAILURE (connectToProgram (program));
+
+    // The note held before the switch does not sound on; a new note plays at its pitch.
+    ASSERT_TRUE (jack->record (frames (0.6), 5000));
+    EXPECT_LT (peakFrom (jack->getRecording(), frames (0.2), frames (0.4)), 1.0e-3f)
+        << "the note held through the switch sounds on";
+    ASSERT_NO_FATAL_FAILURE (expectNoteAtItsPitch (0.5));
+
+    // The open dialog closes before the program quits.
+    ASSERT_EQ (kill (program.getPid(), SIGTERM), 0);
+    ASSERT_NO_FATAL_FAILURE (expectCleanExit (program));
 }
