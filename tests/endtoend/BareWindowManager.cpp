@@ -14,7 +14,13 @@ int ignoreXError (::Display*, XErrorEvent*) { return 0; }
 
 BareWindowManager::BareWindowManager()
 {
-    display = XOpenDisplay (nullptr);
+    // A busy X server can refuse a connection for a moment after many short ones (screenshots).
+    for (int attempt = 0; attempt < 50 && display == nullptr; ++attempt)
+    {
+        if (attempt > 0)
+            juce::Thread::sleep (100);
+        display = XOpenDisplay (nullptr);
+    }
     if (display == nullptr)
         return;
 

@@ -14,7 +14,7 @@ namespace morva::test
 class BareWindowManager
 {
 public:
-    // Connects to $DISPLAY; isConnected() is false when there is no X server.
+    // Connects to $DISPLAY, trying for up to 5 s; isConnected() is false when there is no X server.
     BareWindowManager();
     ~BareWindowManager();
 

@@ -16,21 +16,21 @@ void ProgramFixture::start (ChildProgram& program, std::unique_ptr<ProgramWindow
         environment[name] = value;
     ASSERT_TRUE (program.start ({ MORVA_STANDALONE_EXE }, environment, programLog()));
     window = std::make_unique<ProgramWindow> (windowManager, program.getPid(), root());
-    ASSERT_TRUE (window->waitUntilShown (windowTimeoutMs)) << "the program showed no window\n"
+    ASSERT_TRUE (window->waitUntilShown (timeoutMs)) << "the program showed no window\n"
                                                            << programLog().loadFileAsString();
 }
 
 void ProgramFixture::expectCleanExit (ChildProgram& program)
 {
-    const auto status = program.waitForExit (exitTimeoutMs);
-    ASSERT_TRUE (status.has_value()) << "the program still ran " << exitTimeoutMs / 1000 << " s after it was asked to quit";
+    const auto status = program.waitForExit (timeoutMs);
+    ASSERT_TRUE (status.has_value()) << "the program still ran " << timeoutMs / 1000 << " s after it was asked to quit";
     EXPECT_TRUE (WIFEXITED (*status) && WEXITSTATUS (*status) == 0)
         << describeWaitStatus (*status) << "\n" << programLog().loadFileAsString();
 }
 
 void ProgramFixture::closeAndExpectCleanExit (ChildProgram& program)
 {
-    ASSERT_TRUE (windowManager.closeWindowOf (program.getPid(), 5000));
+    ASSERT_TRUE (windowManager.closeWindowOf (program.getPid(), timeoutMs));
     expectCleanExit (program);
 }
 } // namespace morva::test

@@ -17,17 +17,17 @@ namespace morva::test
 class ProgramFixture : public ::testing::Test
 {
 protected:
-    // How long a program may take to show its window, to end once asked, ...: far above what a
-    // Release build needs, so that Debug and sanitizer builds on a busy machine pass too.
-    static constexpr int windowTimeoutMs = 15000;
-    static constexpr int exitTimeoutMs = 10000;
+    // How long the program may take to show its window, to follow a click or a JACK server, to
+    // end once asked: far above what a Release build needs, so that Debug and sanitizer builds
+    // on a busy machine pass too. A wait ends as soon as what it waits for holds.
+    static constexpr int timeoutMs = 15000;
 
     void SetUp() override;
 
     // Starts the program (with the folders' environment and extraEnvironment) and waits for its window.
     void start (ChildProgram& program, std::unique_ptr<ProgramWindow>& window);
 
-    // Expects the program to end by itself with status 0 within exitTimeoutMs.
+    // Expects the program to end by itself with status 0 within timeoutMs.
     void expectCleanExit (ChildProgram& program);
 
     // Closes the window as a window manager does and expects a clean exit.

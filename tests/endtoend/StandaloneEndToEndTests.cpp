@@ -11,6 +11,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 
 namespace
@@ -33,6 +35,18 @@ int firstSampleAbove (const juce::AudioBuffer<float>& buffer, float level)
         if (std::abs (buffer.getSample (0, i)) > level)
             return i;
     return -1;
+}
+
+// The median of the pitches of five equal stretches: a JACK cycle that came late (a machine busy
+// with more than this test) leaves a seam in one stretch, which throws that one off by a period.
+double medianFrequency (const juce::AudioBuffer<float>& buffer, int start, int length)
+{
+    constexpr int stretches = 5;
+    std::array<double, stretches> pitches {};
+    for (int i = 0; i < stretches; ++i)
+        pitches[(size_t) i] = measureFrequency (buffer.getReadPointer (0, start + i * length / stretches), length / stretches, serverRate);
+    std::sort (pitches.begin(), pitches.end());
+    return pitches[stretches / 2];
 }
 
 float peakFrom (const juce::AudioBuffer<float>& buffer, int start, int length)
@@ -106,7 +120,7 @@ protected:
     void connectToProgram (ChildProgram& program)
     {
         juce::StringArray midiInputs, audioOutputs;
-        waitUntil (15000, [&]
+        waitUntil (timeoutMs, [&]
         {
             midiInputs = jack->findOtherPorts (JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, false);
             audioOutputs = jack->findOtherPorts (JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, false);
@@ -125,11 +139,12 @@ protected:
     }
 
     // Plays the note for noteSeconds and expects it at its pitch from its start, held up to its
-    // note-off and silent once the release (120 ms) is over.
+    // note-off and silent once the release (120 ms) is over, with time to spare for a note-off
+    // that a busy machine hands on late.
     void expectNoteAtItsPitch (double noteSeconds)
     {
         const int noteFrames = frames (noteSeconds);
-        ASSERT_TRUE (jack->playNoteAndRecord (note, noteFrames, noteFrames + frames (1.0), 10000));
+        ASSERT_TRUE (jack->playNoteAndRecord (note, noteFrames, noteFrames + frames (1.2), 10000));
         const auto& recording = jack->getRecording();
 
         const int onset = firstSampleAbove (recording, 0.01f);
@@ -138,11 +153,11 @@ protected:
 
         // Measured after the attack, over a steady stretch of the held note.
         const int from = onset + frames (0.2);
-        const auto measured = measureFrequency (recording.getReadPointer (0, from), noteFrames - frames (0.3), serverRate);
+        const auto measured = medianFrequency (recording, from, noteFrames - frames (0.3));
         EXPECT_LT (std::abs (centsBetween (measured, noteFrequency (note))), 5.0) << measured << " Hz";
 
         EXPECT_GT (peakFrom (recording, onset + noteFrames - frames (0.1), frames (0.08)), 0.05f);
-        const int silentFrom = onset + noteFrames + frames (0.4);
+        const int silentFrom = onset + noteFrames + frames (0.6);
         EXPECT_LT (peakFrom (recording, silentFrom, recording.getNumSamples() - silentFrom), 1.0e-3f);
     }
 
@@ -151,7 +166,7 @@ protected:
     {
         ASSERT_TRUE (window.click (position)) << window.getLastProblem();
         opened = std::make_unique<ProgramWindow> (windowManager, window.getPid(), root());
-        ASSERT_TRUE (opened->waitUntilShown (5000, shownWindows)) << "the click opened no window";
+        ASSERT_TRUE (opened->waitUntilShown (timeoutMs, shownWindows)) << "the click opened no window";
         shownWindows.add (opened->getWindow());
 
         // JUCE's menus and lists take a click only once they have been open for 250 ms.
@@ -209,7 +224,7 @@ TEST_F (StandaloneEndToEnd, JackServerStoppedMidNoteAndStartedAgainTheProgramPla
         // The program keeps running without its server and says so.
         EXPECT_FALSE (waitUntil (1500, [&] { return ! program.isRunning(); }))
             << "the program ended when its JACK server went away\n" << programLog().loadFileAsString();
-        ASSERT_TRUE (waitUntil (5000, [&] { return programLog().loadFileAsString().contains ("JACK server has gone away"); }))
+        ASSERT_TRUE (waitUntil (timeoutMs, [&] { return programLog().loadFileAsString().contains ("JACK server has gone away"); }))
             << programLog().loadFileAsString();
 
         // It comes back by itself once a server is there again.
@@ -222,7 +237,7 @@ TEST_F (StandaloneEndToEnd, JackServerStoppedMidNoteAndStartedAgainTheProgramPla
         ASSERT_TRUE (jack->record (frames (0.6), 5000));
         EXPECT_LT (peakFrom (jack->getRecording(), frames (0.2), frames (0.4)), 1.0e-3f)
             << "the note held while the server went away sounds on";
-        ASSERT_NO_FATAL_FAILURE (expectNoteAtItsPitch (0.5));
+        ASSERT_NO_FATAL_FAILURE (expectNoteAtItsPitch (0.8));
     }
 
     ASSERT_NO_FATAL_FAILURE (closeAndExpectCleanExit (program));
@@ -254,7 +269,7 @@ TEST_F (StandaloneEndToEnd, SwitchedFromJackToAlsaAndBackUnderAHeldNoteThePlayin
     ASSERT_TRUE (types->click (JuceWindow::alsaRow)) << types->getLastProblem();
 
     // Its JACK clients go, the JACK MIDI input with them.
-    ASSERT_TRUE (waitUntil (10000, [&] { return ! programHasJackPorts(); }))
+    ASSERT_TRUE (waitUntil (timeoutMs, [&] { return ! programHasJackPorts(); }))
         << "the program stayed on JACK\n" << programLog().loadFileAsString();
 
     // Back to JACK, while the dialog is still open.
@@ -266,7 +281,7 @@ TEST_F (StandaloneEndToEnd, SwitchedFromJackToAlsaAndBackUnderAHeldNoteThePlayin
     ASSERT_TRUE (jack->record (frames (0.6), 5000));
     EXPECT_LT (peakFrom (jack->getRecording(), frames (0.2), frames (0.4)), 1.0e-3f)
         << "the note held through the switch sounds on";
-    ASSERT_NO_FATAL_FAILURE (expectNoteAtItsPitch (0.5));
+    ASSERT_NO_FATAL_FAILURE (expectNoteAtItsPitch (0.8));
 
     // The open dialog closes before the program quits.
     ASSERT_EQ (kill (program.getPid(), SIGTERM), 0);

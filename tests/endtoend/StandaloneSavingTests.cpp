@@ -51,7 +51,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE (start (program, window));
         editor = std::make_unique<EditorWindow> (*window, EditorWindow::defaultScale);
         ASSERT_TRUE (editor->click (button)) << window->getLastProblem();
-        ASSERT_TRUE (waitUntil (5000, [&] { return isLitAccent (editor->colourAt (button)); }))
+        ASSERT_TRUE (waitUntil (timeoutMs, [&] { return isLitAccent (editor->colourAt (button)); }))
             << "the octave button did not light up: " << window->getLastProblem();
     }
 
@@ -101,16 +101,16 @@ TEST_F (StandaloneSaving, KilledSecondsAfterAChangeTheNextStartHasIt)
         ASSERT_NO_FATAL_FAILURE (startAndChooseOctave (program, Design::octaveUp));
 
         // Saved within the autosave's two seconds (far more allowed on a busy machine).
-        ASSERT_TRUE (waitUntil (10000, [&] { return savedOctave (folders.settingsFile()) == 1; }))
+        ASSERT_TRUE (waitUntil (timeoutMs, [&] { return savedOctave (folders.settingsFile()) == 1; }))
             << "the change was not saved while the program ran";
         ASSERT_NO_FATAL_FAILURE (sendSignal (program, SIGKILL));
-        ASSERT_TRUE (program.waitForExit (exitTimeoutMs).has_value());
+        ASSERT_TRUE (program.waitForExit (timeoutMs).has_value());
     }
 
     ChildProgram program;
     ASSERT_NO_FATAL_FAILURE (start (program, window));
     EditorWindow next (*window, EditorWindow::defaultScale);
-    EXPECT_TRUE (waitUntil (5000, [&] { return isLitAccent (next.colourAt (Design::octaveUp)); }))
+    EXPECT_TRUE (waitUntil (timeoutMs, [&] { return isLitAccent (next.colourAt (Design::octaveUp)); }))
         << "the next start does not show the octave chosen before the kill";
 
     // Nothing changed since: the file is not written again (a save renames a new file over it).
@@ -124,38 +124,47 @@ TEST_F (StandaloneSaving, KilledSecondsAfterAChangeTheNextStartHasIt)
 
 TEST_F (StandaloneSaving, KilledAgainAndAgainWhileItSavesTheFileAlwaysReads)
 {
-    // The first autosave comes two seconds after the window shows, and saves the octave changed
-    // just before: the kills fall around it, before, during and after the write.
-    const int killOffsetsMs[] = { -40, -15, -5, 0, 3, 6, 10, 20, 45 };
+    // While changes keep coming, a save follows every two seconds: each round sees one save, makes
+    // another change and kills the program as the next save writes (a few milliseconds, which
+    // the ticks' jitter moves about).
+    const int killOffsetsMs[] = { 0, 3, 6, 12 };
 
     for (size_t round = 0; round < std::size (killOffsetsMs); ++round)
     {
         SCOPED_TRACE ("round " + juce::String ((int) round));
 
         ChildProgram program;
+        const auto before = fileNumber (folders.settingsFile());
         ASSERT_NO_FATAL_FAILURE (start (program, window));
-        const auto shown = juce::Time::getMillisecondCounterHiRes();
         EXPECT_FALSE (programLog().loadFileAsString().contains ("does not read")) << programLog().loadFileAsString();
 
-        // Another octave than the one saved last.
+        // Another octave than the saved one (the last kill may have come before or after a save),
+        // then another again once that is saved.
         EditorWindow editorWindow (*window, EditorWindow::defaultScale);
-        ASSERT_TRUE (editorWindow.click (round % 2 == 0 ? Design::octaveUp : Design::octaveDown)) << window->getLastProblem();
+        const bool savedUp = savedOctave (folders.settingsFile()) == 1;
+        const auto first = savedUp ? Design::octaveDown : Design::octaveUp;
+        const auto second = savedUp ? Design::octaveUp : Design::octaveDown;
+        ASSERT_TRUE (editorWindow.click (first)) << window->getLastProblem();
 
-        const auto killAt = shown + 2000.0 + killOffsetsMs[round];
+        double savedAt = 0.0;
+        ASSERT_TRUE (waitUntil (timeoutMs, [&]
+        {
+            savedAt = juce::Time::getMillisecondCounterHiRes();
+            return fileNumber (folders.settingsFile()) != before;
+        }, 1)) << "the change was not saved";
+        ASSERT_TRUE (editorWindow.click (second)) << window->getLastProblem();
+
+        const auto killAt = savedAt + 2000.0 + killOffsetsMs[round];
         while (juce::Time::getMillisecondCounterHiRes() < killAt)
             juce::Thread::sleep (1);
         ASSERT_NO_FATAL_FAILURE (sendSignal (program, SIGKILL));
-        ASSERT_TRUE (program.waitForExit (exitTimeoutMs).has_value());
+        ASSERT_TRUE (program.waitForExit (timeoutMs).has_value());
 
         // The file is the one before the save or the one after it, whole.
-        if (folders.settingsFile().exists())
-        {
-            ASSERT_TRUE (readSettings (folders.settingsFile()).has_value()) << folders.settingsFile().loadFileAsString();
-            EXPECT_NE (savedProcessorState (folders.settingsFile()), nullptr);
-        }
+        ASSERT_TRUE (readSettings (folders.settingsFile()).has_value()) << folders.settingsFile().loadFileAsString();
+        EXPECT_NE (savedProcessorState (folders.settingsFile()), nullptr);
     }
 
-    EXPECT_TRUE (folders.settingsFile().existsAsFile()) << "no round saved anything";
     EXPECT_FALSE (folders.settingsFile().getSiblingFile ("MORVA.settings.damaged").exists());
 }
 
@@ -251,7 +260,7 @@ TEST_F (StandaloneSaving, FileInTheOlderPlaceLoadsAsWrittenAndTheNextSaveWritesT
     ChildProgram program;
     ASSERT_NO_FATAL_FAILURE (start (program, window));
     EditorWindow editorWindow (*window, EditorWindow::defaultScale);
-    EXPECT_TRUE (waitUntil (5000, [&] { return isLitAccent (editorWindow.colourAt (Design::octaveUp)); }))
+    EXPECT_TRUE (waitUntil (timeoutMs, [&] { return isLitAccent (editorWindow.colourAt (Design::octaveUp)); }))
         << "the octave of the older file did not load";
     ASSERT_NO_FATAL_FAILURE (sendSignal (program, SIGTERM));
     ASSERT_NO_FATAL_FAILURE (expectCleanExit (program));

@@ -24,6 +24,8 @@ const juce::Point<int> sidechainTabFill { 1262, 100 };
 const juce::Point<int> presetNext { 1131, 203 };
 // In the settings panel's box.
 const juce::Point<int> scale150 { 1119, 375 }, darkTheme { 1026, 469 }, closeSettings { 1194, 239 };
+// The fill of the 100 %, 150 % and DARK buttons, beside their captions.
+const juce::Point<int> scale100Fill { 675, 375 }, scale150Fill { 1050, 375 }, darkThemeFill { 870, 469 };
 // Beside every page's controls on MAIN; on the FX and SIDECHAIN pages inside their panel.
 const juce::Point<int> leftEdge { 46, 700 };
 // Inside the FX page's panel; between the SIDECHAIN page's panel and its display.
@@ -71,42 +73,50 @@ TEST_F (StandaloneWindow, PagesGearScaleAndThemeByPointerThenClosedItKeepsThemFo
             << "a new program's window is " << window->getScreenBounds().toString() << ", not the 954 x 670 editor in a frame";
 
         // A new program opens on MAIN in the light theme.
-        ASSERT_TRUE (waitUntil (5000, [&] { return isLight (editor.brightnessAt (Design::leftEdge)); }))
+        ASSERT_TRUE (waitUntil (timeoutMs, [&] { return isLight (editor.brightnessAt (Design::leftEdge)); }))
             << "MAIN did not show the light window background at its left edge: " << window->getLastProblem();
 
         ASSERT_TRUE (editor.click (Design::fxTab)) << window->getLastProblem();
-        EXPECT_TRUE (waitUntil (5000, [&]
+        EXPECT_TRUE (waitUntil (timeoutMs, [&]
         {
             return isDark (editor.brightnessAt (Design::leftEdge)) && isDark (editor.brightnessAt (Design::panelGap));
         })) << "the FX tab did not show the FX page's panel";
 
         ASSERT_TRUE (editor.click (Design::sidechainTab)) << window->getLastProblem();
-        EXPECT_TRUE (waitUntil (5000, [&]
+        EXPECT_TRUE (waitUntil (timeoutMs, [&]
         {
             return isDark (editor.brightnessAt (Design::leftEdge)) && isLight (editor.brightnessAt (Design::panelGap));
         })) << "the SIDECHAIN tab did not show the SIDECHAIN page's panel beside its display";
         EXPECT_TRUE (isLitAccent (editor.colourAt (Design::sidechainTabFill)));
 
-        // The gear opens the settings panel, which dims the editor around its box.
+        // The gear opens the settings panel, which dims the editor around its box. (A program
+        // slow to paint shows half-painted frames: each step waits for the panel's own lit
+        // button before the next click.)
         ASSERT_TRUE (editor.click (Design::gear)) << window->getLastProblem();
-        ASSERT_TRUE (waitUntil (5000, [&] { return ! isLitAccent (editor.colourAt (Design::sidechainTabFill)); }))
-            << "the gear did not open the settings panel over the editor";
+        ASSERT_TRUE (waitUntil (timeoutMs, [&]
+        {
+            return ! isLitAccent (editor.colourAt (Design::sidechainTabFill)) && isLitAccent (editor.colourAt (Design::scale100Fill));
+        })) << "the gear did not open the settings panel over the editor";
 
         ASSERT_TRUE (editor.click (Design::scale150)) << window->getLastProblem();
         const auto largeWindow = editorSizeFor (largestScale) + frame;
-        ASSERT_TRUE (waitUntil (5000, [&]
+        ASSERT_TRUE (waitUntil (timeoutMs, [&]
         {
             const auto bounds = window->getScreenBounds();
             return bounds.getWidth() == largeWindow.x && bounds.getHeight() == largeWindow.y;
         })) << "150 % gave the window " << window->getScreenBounds().toString();
         editor.setScale (largestScale);
+        ASSERT_TRUE (waitUntil (timeoutMs, [&] { return isLitAccent (editor.colourAt (Design::scale150Fill)); }))
+            << "the editor was not drawn at 150 %";
 
         ASSERT_TRUE (editor.click (Design::darkTheme)) << window->getLastProblem();
-        ASSERT_TRUE (waitUntil (5000, [&] { return editor.brightnessAt (Design::header) < 0.12f; }))
-            << "DARK did not darken the dimmed editor";
+        ASSERT_TRUE (waitUntil (timeoutMs, [&]
+        {
+            return isLitAccent (editor.colourAt (Design::darkThemeFill)) && editor.brightnessAt (Design::header) < 0.12f;
+        })) << "DARK did not darken the dimmed editor";
 
         ASSERT_TRUE (editor.click (Design::closeSettings)) << window->getLastProblem();
-        ASSERT_TRUE (waitUntil (5000, [&] { return isLitAccent (editor.colourAt (Design::sidechainTabFill)); }))
+        ASSERT_TRUE (waitUntil (timeoutMs, [&] { return isLitAccent (editor.colourAt (Design::sidechainTabFill)); }))
             << "the settings panel's close button left it open";
         EXPECT_TRUE (isDark (editor.brightnessAt (Design::header))) << "the theme did not turn dark";
 
@@ -131,12 +141,12 @@ TEST_F (StandaloneWindow, PagesGearScaleAndThemeByPointerThenClosedItKeepsThemFo
         EditorWindow editor (*window, largestScale);
 
         const auto expected = editorSizeFor (largestScale) + frame;
-        EXPECT_TRUE (waitUntil (5000, [&]
+        EXPECT_TRUE (waitUntil (timeoutMs, [&]
         {
             const auto bounds = window->getScreenBounds();
             return bounds.getWidth() == expected.x && bounds.getHeight() == expected.y;
         })) << "the second start's window is " << window->getScreenBounds().toString();
-        EXPECT_TRUE (waitUntil (5000, [&] { return isDark (editor.brightnessAt (Design::header)); }))
+        EXPECT_TRUE (waitUntil (timeoutMs, [&] { return isDark (editor.brightnessAt (Design::header)); }))
             << "the second start is not in the dark theme";
 
         ASSERT_NO_FATAL_FAILURE (closeAndExpectCleanExit (program));
