@@ -31,9 +31,8 @@ pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
 target_compile_definitions(MORVA PRIVATE JUCE_JACK=1)
 target_include_directories(MORVA PRIVATE ${JACK_INCLUDE_DIRS})
 # The standalone's own application class (standalone/) replaces JUCE's default one.
-target_sources(MORVA_Standalone PRIVATE
-    ${CMAKE_SOURCE_DIR}/standalone/StandaloneApp.cpp
-    ${CMAKE_SOURCE_DIR}/standalone/JackMidiInput.cpp)
+file(GLOB morva_standalone_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/standalone/*.cpp)
+target_sources(MORVA_Standalone PRIVATE ${morva_standalone_sources})
 target_compile_definitions(MORVA_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 morva_use_sanitizer_defaults(MORVA_Standalone)
 target_include_directories(MORVA_Standalone PRIVATE ${CMAKE_SOURCE_DIR} ${JACK_INCLUDE_DIRS})

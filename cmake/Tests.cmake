@@ -51,6 +51,9 @@ foreach(test_source IN LISTS morva_test_sources)
     endif()
 endforeach()
 
+# The standalone program's settings file, tested on its own as well as through the program.
+target_sources(StandaloneSettingsFileTests PRIVATE ${CMAKE_SOURCE_DIR}/standalone/SettingsFile.cpp)
+
 # The standalone program end to end (tests/endtoend): the built program started as a user starts
 # it, in a window on a virtual display, driven with xdotool and photographed with scrot; the JACK
 # test also starts its own JACK server with the dummy driver. The executable links libjack (the
@@ -65,18 +68,28 @@ target_link_libraries(StandaloneEndToEndTests PRIVATE
 target_compile_definitions(StandaloneEndToEndTests PRIVATE MORVA_STANDALONE_EXE="$<TARGET_FILE:MORVA_Standalone>"
     MORVA_XDOTOOL="${XDOTOOL}" MORVA_SCROT="${SCROT}")
 add_dependencies(StandaloneEndToEndTests MORVA_Standalone morva_samplegen)
-# Each test on a virtual display of its own, large enough for the program's largest window.
+# Each test on a virtual display of its own, large enough for the program's largest window. The
+# JACK tests run alone: JACK's dummy driver keeps wall-clock time, and on a machine loaded by the
+# rest of the suite its cycles run late and the recordings have gaps, so the pitch they measure is
+# off. The others take the display lock that the window tests take.
 set(morva_endtoend_command ${XVFB_RUN} -a -s "-screen 0 1920x1200x24" $<TARGET_FILE:StandaloneEndToEndTests>)
-set(morva_jack_test StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow)
-add_test(NAME ${morva_jack_test} COMMAND ${morva_endtoend_command} --gtest_filter=${morva_jack_test})
-set_tests_properties(${morva_jack_test}
-    PROPERTIES TIMEOUT 60 ${morva_assertions_fail} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
-    # JACK's dummy driver keeps wall-clock time: on a machine loaded by the rest of the suite its
-    # cycles run late and the recording has gaps, so the pitch it measures is off. Run it alone.
-    RUN_SERIAL TRUE)
-set(morva_window_test StandaloneWindow.PagesGearScaleAndThemeByPointerThenClosedItKeepsThemForTheNextStart)
-add_test(NAME ${morva_window_test} COMMAND ${morva_endtoend_command} --gtest_filter=${morva_window_test})
-set_tests_properties(${morva_window_test} PROPERTIES TIMEOUT 120 RESOURCE_LOCK virtual_display ${morva_assertions_fail})
+function(morva_add_endtoend_test name timeout)
+    add_test(NAME ${name} COMMAND ${morva_endtoend_command} --gtest_filter=${name})
+    if(name MATCHES "^StandaloneEndToEnd\\.")
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ${morva_assertions_fail} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" RUN_SERIAL TRUE)
+    else()
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK virtual_display ${morva_assertions_fail})
+    endif()
+endfunction()
+morva_add_endtoend_test(StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow 60)
+morva_add_endtoend_test(StandaloneEndToEnd.JackServerStoppedMidNoteAndStartedAgainTheProgramPlaysAgainWithoutTheOldNote 120)
+morva_add_endtoend_test(StandaloneEndToEnd.SwitchedFromJackToAlsaAndBackUnderAHeldNoteThePlayingResumesWithoutTheNote 120)
+morva_add_endtoend_test(StandaloneWindow.PagesGearScaleAndThemeByPointerThenClosedItKeepsThemForTheNextStart 120)
+morva_add_endtoend_test(StandaloneSaving.EachSignalThatEndsASessionQuitsWithZeroAndKeepsTheChange 120)
+morva_add_endtoend_test(StandaloneSaving.KilledSecondsAfterAChangeTheNextStartHasIt 90)
+morva_add_endtoend_test(StandaloneSaving.KilledAgainAndAgainWhileItSavesTheFileAlwaysReads 180)
+morva_add_endtoend_test(StandaloneSaving.DamagedSettingsFileLeavesTheProgramStartingWithDefaultsAndKeepsTheFile 180)
+morva_add_endtoend_test(StandaloneSaving.FileInTheOlderPlaceLoadsAsWrittenAndTheNextSaveWritesTheNewPlace 90)
 
 # The configure step's check of the help-link addresses, run on its own as a script.
 function(morva_add_link_address_test name address expectation)

@@ -11,6 +11,7 @@ namespace
 {
 const char* const presetsPath = "Zalvoro/MORVA/Presets";
 const char* const favoritesPath = "Zalvoro/MORVA/favorites.xml";
+const char* const settingsPath = "Zalvoro/MORVA/MORVA.settings";
 
 // The XDG rules ignore relative paths, and an empty value counts as unset.
 bool isAbsolute (const juce::String& path) { return path.startsWithChar ('/'); }
@@ -58,6 +59,11 @@ juce::File baseFolder (const char* variable, const char* homeRelativeDefault)
     return homeFolder().getChildFile (homeRelativeDefault);
 }
 
+juce::File configFile (const char* path)
+{
+    return baseFolder ("XDG_CONFIG_HOME", ".config").getChildFile (path);
+}
+
 juce::StringArray dataDirectories()
 {
     const auto value = environment ("XDG_DATA_DIRS");
@@ -102,6 +108,16 @@ juce::File getPresetsFolder()
 
 juce::File getFavoritesFile()
 {
-    return baseFolder ("XDG_CONFIG_HOME", ".config").getChildFile (favoritesPath);
+    return configFile (favoritesPath);
+}
+
+juce::File getStandaloneSettingsFile()
+{
+    return configFile (settingsPath);
+}
+
+juce::File getOlderStandaloneSettingsFile()
+{
+    return homeFolder().getChildFile (".config/MORVA.settings");
 }
 } // namespace PlatformFolders

@@ -16,4 +16,11 @@ juce::File getPresetsFolder();
 
 // favorites.xml below $XDG_CONFIG_HOME (default ~/.config).
 juce::File getFavoritesFile();
+
+// The standalone program's settings file, MORVA.settings beside the favourites.
+juce::File getStandaloneSettingsFile();
+
+// Where older versions of the standalone program kept it: ~/.config/MORVA.settings, whatever
+// $XDG_CONFIG_HOME says.
+juce::File getOlderStandaloneSettingsFile();
 } // namespace PlatformFolders

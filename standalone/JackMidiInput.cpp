@@ -1,73 +1,29 @@
 #include "standalone/JackMidiInput.h"
 
 #include <cerrno>
-#include <dlfcn.h>
 
-bool JackMidiInput::Library::load()
-{
-    // The same library JUCE's JACK device loads; opening it again only counts one more user.
-    handle = dlopen ("libjack.so.0", RTLD_LAZY | RTLD_LOCAL);
-
-    if (handle == nullptr)
-        return false;
-
-    const auto find = [this] (auto& function, const char* name)
-    {
-        function = reinterpret_cast<std::remove_reference_t<decltype (function)>> (dlsym (handle, name));
-        return function != nullptr;
-    };
-
-    return find (clientOpen, "jack_client_open") && find (clientClose, "jack_client_close")
-        && find (portRegister, "jack_port_register") && find (setProcessCallback, "jack_set_process_callback")
-        && find (onShutdown, "jack_on_shutdown") && find (activate, "jack_activate")
-        && find (getSampleRate, "jack_get_sample_rate") && find (portGetBuffer, "jack_port_get_buffer")
-        && find (midiGetEventCount, "jack_midi_get_event_count") && find (midiEventGet, "jack_midi_event_get");
-}
-
-JackMidiInput::JackMidiInput (juce::AudioDeviceManager& manager, juce::MidiMessageCollector& target)
-    : juce::Thread ("JACK MIDI input"), deviceManager (manager), collector (target)
+JackMidiInput::JackMidiInput (const JackLibrary& library, juce::MidiMessageCollector& target)
+    : juce::Thread ("JACK MIDI input"), jack (library), collector (target)
 {
     sem_init (&messagesWaiting, 0, 0);
-    libraryLoaded = jack.load();
-    deviceManager.addChangeListener (this);
-    followDevice();
 }
 
 JackMidiInput::~JackMidiInput()
 {
-    deviceManager.removeChangeListener (this);
     close();
     sem_destroy (&messagesWaiting);
-
-    if (jack.handle != nullptr)
-        dlclose (jack.handle);
 }
 
-void JackMidiInput::changeListenerCallback (juce::ChangeBroadcaster*)
+bool JackMidiInput::open()
 {
-    followDevice();
-}
+    if (! jack.isLoaded() || client != nullptr)
+        return client != nullptr;
 
-void JackMidiInput::followDevice()
-{
-    const auto* device = deviceManager.getCurrentAudioDevice();
-    const bool wanted = libraryLoaded && device != nullptr && device->getTypeName() == "JACK";
-
-    // A client whose server went away is closed and, while JACK is still chosen, opened afresh.
-    if (client != nullptr && (! wanted || serverGone.load()))
-        close();
-
-    if (wanted && client == nullptr)
-        open();
-}
-
-void JackMidiInput::open()
-{
     jack_status_t status {};
     client = jack.clientOpen (clientName, JackNoStartServer, &status);
 
     if (client == nullptr)
-        return;
+        return false;
 
     port = jack.portRegister (client, portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput | JackPortIsTerminal, 0);
 
@@ -75,11 +31,10 @@ void JackMidiInput::open()
     {
         jack.clientClose (client);
         client = nullptr;
-        return;
+        return false;
     }
 
     sampleRate = (double) jack.getSampleRate (client);
-    serverGone = false;
     fifo.reset();
     startThread();
 
@@ -88,6 +43,8 @@ void JackMidiInput::open()
 
     if (jack.activate (client) != 0)
         close();
+
+    return client != nullptr;
 }
 
 void JackMidiInput::close()
@@ -100,6 +57,7 @@ void JackMidiInput::close()
         port = nullptr;
     }
 
+    serverGone = false;
     signalThreadShouldExit();
     sem_post (&messagesWaiting);
     stopThread (2000);
@@ -130,7 +88,8 @@ int JackMidiInput::process (jack_nframes_t numFrames, void* self)
 
 void JackMidiInput::serverShutDown (void* self)
 {
-    // Called on a JACK thread: the client is closed later, when the device manager moves on.
+    // Called on a JACK thread, where only async-signal-safe work is allowed: the device watch
+    // sees the flag and closes the client.
     static_cast<JackMidiInput*> (self)->serverGone = true;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <juce_audio_devices/juce_audio_devices.h>
+#include "standalone/JackLibrary.h"
 
-#include <jack/jack.h>
-#include <jack/midiport.h>
+#include <juce_audio_devices/juce_audio_devices.h>
 
 #include <array>
 #include <atomic>
@@ -12,40 +11,31 @@
 // While the standalone program's audio runs through JACK, a JACK client of its own with one MIDI
 // input port plays whatever the JACK graph sends there. JUCE's JACK device carries audio only,
 // and JUCE's MIDI inputs on Linux are ALSA sequencer ports, which a JACK graph reaches only
-// through a bridge. libjack is loaded at run time, so the program starts where it is missing.
+// through a bridge. The device watch opens and closes it beside the JACK device.
 //
 // The JACK thread only copies the short messages into a lock-free queue; a thread of this object
 // hands them to the player's collector, which locks and allocates.
-class JackMidiInput : private juce::ChangeListener, private juce::Thread
+class JackMidiInput : private juce::Thread
 {
 public:
     static constexpr const char* clientName = "MORVA MIDI";
     static constexpr const char* portName = "midi_in";
 
-    // Follows the device manager: the client is open exactly while the open audio device is a
-    // JACK device (and its server is still there).
-    JackMidiInput (juce::AudioDeviceManager& deviceManager, juce::MidiMessageCollector& collector);
+    JackMidiInput (const JackLibrary& jack, juce::MidiMessageCollector& collector);
     ~JackMidiInput() override;
 
+    // Opens the client on the default server (never starting one); false when none answers.
+    bool open();
+
+    // Closes the client, also one whose server has gone away.
+    void close();
+
+    bool isOpen() const noexcept { return client != nullptr; }
+
+    // True once the server of the open client has shut down.
+    bool hasLostServer() const noexcept { return serverGone.load(); }
+
 private:
-    // libjack's functions, looked up once; every pointer is set when load() succeeds.
-    struct Library
-    {
-        bool load();
-
-        void* handle = nullptr;
-        decltype (&::jack_client_open) clientOpen = nullptr;
-        decltype (&::jack_client_close) clientClose = nullptr;
-        decltype (&::jack_port_register) portRegister = nullptr;
-        decltype (&::jack_set_process_callback) setProcessCallback = nullptr;
-        decltype (&::jack_on_shutdown) onShutdown = nullptr;
-        decltype (&::jack_activate) activate = nullptr;
-        decltype (&::jack_get_sample_rate) getSampleRate = nullptr;
-        decltype (&::jack_port_get_buffer) portGetBuffer = nullptr;
-        decltype (&::jack_midi_get_event_count) midiGetEventCount = nullptr;
-        decltype (&::jack_midi_event_get) midiEventGet = nullptr;
-    };
-
     // One channel or system-real-time message; longer ones (system-exclusive dumps) are not queued.
     struct QueuedMessage
     {
@@ -54,11 +44,6 @@ private:
         int size = 0;
     };
 
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void followDevice();
-    void open();
-    void close();
-
     static int process (jack_nframes_t numFrames, void* self);
     static void serverShutDown (void* self);
     void queue (const jack_midi_event_t& event, double timeStamp) noexcept;
@@ -66,10 +51,8 @@ private:
     void run() override;
     void forwardQueuedMessages();
 
-    juce::AudioDeviceManager& deviceManager;
+    const JackLibrary& jack;
     juce::MidiMessageCollector& collector;
-    Library jack;
-    bool libraryLoaded = false;
 
     jack_client_t* client = nullptr;
     jack_port_t* port = nullptr;

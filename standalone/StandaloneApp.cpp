@@ -1,5 +1,6 @@
 // The standalone program: JUCE's standalone window with the instrument, its audio and MIDI
-// settings and its settings file, plus a JACK MIDI input while the audio runs through JACK.
+// settings and its settings file, a JACK MIDI input while the audio runs through JACK, a quit on
+// the signals a session sends, and saves that keep the user's sound when the program is killed.
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -7,23 +8,22 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-#include "standalone/JackMidiInput.h"
+#include "processor/PlatformFolders.h"
+#include "standalone/DeviceWatch.h"
+#include "standalone/QuitSignals.h"
+#include "standalone/SettingsFile.h"
+
+#include <iostream>
 
 namespace
 {
-class StandaloneApp : public juce::JUCEApplication
+// While the state or the device setup differs from what the settings file holds, it is written
+// again at the next of these ticks: a kill loses at most the last two seconds.
+constexpr int autosaveIntervalMs = 2000;
+
+class StandaloneApp : public juce::JUCEApplication, private juce::Timer
 {
 public:
-    StandaloneApp()
-    {
-        // ~/.config/MORVA.settings: the device setup and the processor's state.
-        juce::PropertiesFile::Options options;
-        options.applicationName = getApplicationName();
-        options.filenameSuffix = ".settings";
-        options.folderName = "~/.config";
-        settings.setStorageParameters (options);
-    }
-
     const juce::String getApplicationName() override { return JucePlugin_Name; }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
     bool moreThanOneInstanceAllowed() override { return true; }
@@ -31,20 +31,31 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // First, so that a signal during the start is handled once the program runs.
+        quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
+
+        settings = std::make_unique<SettingsFile> (PlatformFolders::getStandaloneSettingsFile(),
+                                                   PlatformFolders::getOlderStandaloneSettingsFile());
+        if (settings->getReadProblem().isNotEmpty())
+            say (settings->getReadProblem());
+
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel()
                                     .findColour (juce::ResizableWindow::backgroundColourId);
-        window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background,
-                                                                 settings.getUserSettings(), false);
+        window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, settings.get(), false);
         auto& holder = *window->pluginHolder;
-        jackMidi = std::make_unique<JackMidiInput> (holder.deviceManager, holder.player.getMidiMessageCollector());
+        deviceWatch = std::make_unique<DeviceWatch> (holder.deviceManager, holder.player.getMidiMessageCollector());
         window->setVisible (true);
+        startTimer (autosaveIntervalMs);
     }
 
     void shutdown() override
     {
-        jackMidi = nullptr;
+        stopTimer();
+        quitSignals = nullptr;
+        deviceWatch = nullptr;
+        // The window saves the device setup and its place as it goes.
         window = nullptr;
-        settings.saveIfNeeded();
+        save();
     }
 
     void systemRequestedQuit() override
@@ -68,9 +79,35 @@ public:
     }
 
 private:
-    juce::ApplicationProperties settings;
+    void timerCallback() override
+    {
+        auto& holder = *window->pluginHolder;
+        holder.savePluginState();
+        holder.saveAudioDeviceState();
+        save();
+    }
+
+    void save()
+    {
+        const bool saved = settings->saveIfNeeded();
+
+        // Said once, not at every tick while the folder stays unwritable.
+        if (! saved && ! writeFailureReported)
+            say ("the settings file " + settings->getFile().getFullPathName()
+                 + " cannot be written; the settings are kept until it can be");
+        writeFailureReported = ! saved;
+    }
+
+    static void say (const juce::String& line)
+    {
+        std::cerr << JucePlugin_Name ": " << line << std::endl;
+    }
+
+    std::unique_ptr<QuitSignals> quitSignals;
+    std::unique_ptr<SettingsFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
-    std::unique_ptr<JackMidiInput> jackMidi;
+    std::unique_ptr<DeviceWatch> deviceWatch;
+    bool writeFailureReported = false;
 };
 } // namespace
 

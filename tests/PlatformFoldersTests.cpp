@@ -131,7 +131,7 @@ TEST_F (PlatformFoldersTest, PresetsFolderIsTheFirstExistingCandidate)
     }
 }
 
-TEST_F (PlatformFoldersTest, FavoritesFileFollowsTheConfigVariable)
+TEST_F (PlatformFoldersTest, FavoritesAndSettingsFilesFollowTheConfigVariable)
 {
     struct Case
     {
@@ -156,5 +156,8 @@ TEST_F (PlatformFoldersTest, FavoritesFileFollowsTheConfigVariable)
         const auto expected = at (c.expectedBase).getChildFile ("Zalvoro/MORVA/favorites.xml");
         EXPECT_EQ (PlatformFolders::getFavoritesFile(), expected);
         EXPECT_EQ (FavoritesStore::getFile(), expected);
+        EXPECT_EQ (PlatformFolders::getStandaloneSettingsFile(), expected.getSiblingFile ("MORVA.settings"));
+        // Older versions' place does not move with the variable.
+        EXPECT_EQ (PlatformFolders::getOlderStandaloneSettingsFile(), at ("@/home/.config/MORVA.settings"));
     }
 }

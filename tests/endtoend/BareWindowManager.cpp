@@ -14,7 +14,13 @@ int ignoreXError (::Display*, XErrorEvent*) { return 0; }
 
 BareWindowManager::BareWindowManager()
 {
-    display = XOpenDisplay (nullptr);
+    // A busy X server can refuse a connection for a moment after many short ones (screenshots).
+    for (int attempt = 0; attempt < 50 && display == nullptr; ++attempt)
+    {
+        if (attempt > 0)
+            juce::Thread::sleep (100);
+        display = XOpenDisplay (nullptr);
+    }
     if (display == nullptr)
         return;
 
@@ -32,7 +38,7 @@ BareWindowManager::~BareWindowManager()
         XCloseDisplay (display);
 }
 
-unsigned long BareWindowManager::findShownWindowOf (pid_t pid) const
+unsigned long BareWindowManager::findShownWindowOf (pid_t pid, const juce::Array<unsigned long>& known) const
 {
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -43,7 +49,8 @@ unsigned long BareWindowManager::findShownWindowOf (pid_t pid) const
     for (unsigned int i = 0; i < count && found == 0; ++i)
     {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+        if (known.contains (children[i]) || XGetWindowAttributes (display, children[i], &attributes) == 0
+            || attributes.map_state != IsViewable)
             continue;
 
         Atom type = 0;
@@ -63,14 +70,14 @@ unsigned long BareWindowManager::findShownWindowOf (pid_t pid) const
     return found;
 }
 
-unsigned long BareWindowManager::waitForShownWindowOf (pid_t pid, int timeoutMs) const
+unsigned long BareWindowManager::waitForShownWindowOf (pid_t pid, int timeoutMs, const juce::Array<unsigned long>& known) const
 {
     if (display == nullptr)
         return 0;
 
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     ::Window window = 0;
-    while ((window = findShownWindowOf (pid)) == 0)
+    while ((window = findShownWindowOf (pid, known)) == 0)
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
             return 0;

@@ -14,7 +14,7 @@ namespace morva::test
 class BareWindowManager
 {
 public:
-    // Connects to $DISPLAY; isConnected() is false when there is no X server.
+    // Connects to $DISPLAY, trying for up to 5 s; isConnected() is false when there is no X server.
     BareWindowManager();
     ~BareWindowManager();
 
@@ -24,14 +24,15 @@ public:
     // as a window manager does when the user clicks its close button. False when none appears.
     bool closeWindowOf (pid_t pid, int timeoutMs);
 
-    // Waits up to timeoutMs for a shown top-level window of the process; 0 when none appears.
-    unsigned long waitForShownWindowOf (pid_t pid, int timeoutMs) const;
+    // Waits up to timeoutMs for a shown top-level window of the process other than those it
+    // already knows of (a menu, a dialog); 0 when none appears.
+    unsigned long waitForShownWindowOf (pid_t pid, int timeoutMs, const juce::Array<unsigned long>& known = {}) const;
 
     // Where the window lies on the screen; empty once it is gone.
     juce::Rectangle<int> getScreenBounds (unsigned long window) const;
 
 private:
-    unsigned long findShownWindowOf (pid_t pid) const;
+    unsigned long findShownWindowOf (pid_t pid, const juce::Array<unsigned long>& known) const;
 
     ::_XDisplay* display = nullptr;
     unsigned long protocols = 0, deleteWindow = 0, processId = 0;

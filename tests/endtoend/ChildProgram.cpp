@@ -108,14 +108,14 @@ juce::String describeWaitStatus (int status)
     return "wait status " + juce::String (status);
 }
 
-bool waitUntil (int timeoutMs, const std::function<bool()>& condition)
+bool waitUntil (int timeoutMs, const std::function<bool()>& condition, int pollMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! condition())
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
             return false;
-        juce::Thread::sleep (50);
+        juce::Thread::sleep (pollMs);
     }
     return true;
 }

@@ -37,8 +37,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ChildProgram)
 };
 
-// Polls the condition every 50 ms until it holds (true) or timeoutMs have passed (false).
-bool waitUntil (int timeoutMs, const std::function<bool()>& condition);
+// Polls the condition every pollMs until it holds (true) or timeoutMs have passed (false).
+bool waitUntil (int timeoutMs, const std::function<bool()>& condition, int pollMs = 50);
 
 // "exit status 0", "killed by signal 11 (Segmentation fault)", ...
 juce::String describeWaitStatus (int status);

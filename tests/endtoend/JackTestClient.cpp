@@ -75,11 +75,16 @@ bool JackTestClient::connect (const juce::String& source, const juce::String& de
 
 bool JackTestClient::playNoteAndRecord (int note, int noteFrames, int totalFrames, int timeoutMs)
 {
+    return runCycles (note, noteFrames, totalFrames, timeoutMs);
+}
+
+bool JackTestClient::runCycles (int note, int noteOffFrames, int totalFrames, int timeoutMs)
+{
     if (client == nullptr || phase.load() != Phase::idle)
         return false;
 
     noteNumber = note;
-    noteOffFrame = noteFrames;
+    noteOffFrame = noteOffFrames;
     framesRecorded = 0;
     recording.setSize (2, totalFrames);
     recording.clear();
@@ -111,7 +116,8 @@ void JackTestClient::processCycle (jack_nframes_t numFrames)
     if (current == Phase::armed)
     {
         const jack_midi_data_t noteOn[] = { 0x90, (jack_midi_data_t) noteNumber, 110 };
-        jack_midi_event_write (midi, 0, noteOn, sizeof (noteOn));
+        if (noteNumber >= 0)
+            jack_midi_event_write (midi, 0, noteOn, sizeof (noteOn));
         current = Phase::recording;
         phase.store (current, std::memory_order_relaxed);
     }

@@ -35,10 +35,19 @@ public:
     // totalFrames from the cycle of the note-on. False when the recording did not finish in time.
     bool playNoteAndRecord (int note, int noteFrames, int totalFrames, int timeoutMs);
 
+    // Sends note-on at the start of the next cycle and no note-off; false when it was not sent in time.
+    bool holdNote (int note, int timeoutMs) { return runCycles (note, -1, 0, timeoutMs); }
+
+    // Records totalFrames from the next cycle on, sending nothing.
+    bool record (int totalFrames, int timeoutMs) { return runCycles (-1, -1, totalFrames, timeoutMs); }
+
     const juce::AudioBuffer<float>& getRecording() const noexcept { return recording; }
 
 private:
     enum class Phase { idle, armed, recording, done };
+
+    // A note number or note-off frame below 0 sends none.
+    bool runCycles (int note, int noteOffFrames, int totalFrames, int timeoutMs);
 
     static int process (jack_nframes_t numFrames, void* self);
     void processCycle (jack_nframes_t numFrames);

@@ -11,9 +11,9 @@ ProgramWindow::ProgramWindow (const BareWindowManager& manager, pid_t programPid
 {
 }
 
-bool ProgramWindow::waitUntilShown (int timeoutMs)
+bool ProgramWindow::waitUntilShown (int timeoutMs, const juce::Array<unsigned long>& known)
 {
-    window = windowManager.waitForShownWindowOf (pid, timeoutMs);
+    window = windowManager.waitForShownWindowOf (pid, timeoutMs, known);
     return window != 0;
 }
 
@@ -51,9 +51,11 @@ bool ProgramWindow::click (juce::Point<int> position)
         return false;
     }
     // Screen coordinates: without a window manager the window never moves under the pointer.
+    // "--sync" waits for the pointer to move, so it first leaves a place it may already be at
+    // (a window of an earlier start, clicked at the same point).
     const auto onScreen = getScreenBounds().getPosition() + position;
-    return run ({ MORVA_XDOTOOL, "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y),
-                  "click", "1" });
+    return run ({ MORVA_XDOTOOL, "mousemove", juce::String (onScreen.x + 1), juce::String (onScreen.y + 1),
+                  "mousemove", "--sync", juce::String (onScreen.x), juce::String (onScreen.y), "click", "1" });
 }
 
 juce::Image ProgramWindow::capture()

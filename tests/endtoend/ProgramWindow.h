@@ -16,8 +16,12 @@ public:
     // The screenshots go into scratchFolder.
     ProgramWindow (const BareWindowManager& windowManager, pid_t pid, const juce::File& scratchFolder);
 
-    // Waits up to timeoutMs for the program to show its window.
-    bool waitUntilShown (int timeoutMs);
+    // Waits up to timeoutMs for the program to show its window, or a window other than those
+    // given (one the program opens beside its window).
+    bool waitUntilShown (int timeoutMs, const juce::Array<unsigned long>& known = {});
+
+    unsigned long getWindow() const noexcept { return window; }
+    pid_t getPid() const noexcept { return pid; }
 
     // The window on the screen; empty before it is shown and after it is gone.
     juce::Rectangle<int> getScreenBounds() const;

@@ -1,22 +1,19 @@
 // The built standalone program, end to end on Linux audio: a JACK server of the test's own, the
-// program started with temporary user folders whose settings choose JACK, a note played into its
-// JACK MIDI input and its audio outputs recorded, then the program closed from its window.
+// program started with temporary user folders whose settings choose JACK, notes played into its
+// JACK MIDI input and its audio outputs recorded; the server stopped and started again under
+// the running program; the program closed from its window.
 
-#include "processor/PlatformFolders.h"
 #include "processor/PresetLibrary.h"
-#include "tests/endtoend/BareWindowManager.h"
-#include "tests/endtoend/ChildProgram.h"
+#include "tests/endtoend/JackServer.h"
 #include "tests/endtoend/JackTestClient.h"
-#include "tests/support/SampleGenerator.h"
+#include "tests/endtoend/ProgramFixture.h"
 #include "tests/support/SyntheticZones.h"
-#include "tests/support/TestFolders.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include <gtest/gtest.h>
-#include <iostream>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <csignal>
 
 namespace
 {
@@ -24,67 +21,12 @@ using namespace morva::test;
 
 constexpr double serverRate = 48000.0;
 
-// A JACK server for this run alone: the dummy driver (no sound hardware, real-time pace) at
-// 48 kHz, a name no other run and no user's own server has, no real-time scheduling (so it starts
-// for any user in any container). Stopped when the object goes.
-class JackServer
+// G below the C5 zone's root: the zone plays transposed down by five semitones.
+constexpr int note = 55;
+
+int frames (double seconds)
 {
-public:
-    explicit JackServer (const juce::File& logFile)
-        : name ("morva-e2e-" + juce::String ((int) getpid())), log (logFile)
-    {
-    }
-
-    // Empty once a client can connect; otherwise why the server is not there.
-    juce::String start()
-    {
-        const juce::StringArray command { "jackd", "--no-realtime", "--name", name, "-d", "dummy",
-                                          "--rate", juce::String ((int) serverRate), "--period", "256",
-                                          "--playback", "2", "--capture", "0" };
-        if (! process.start (command, {}, log))
-            return "jackd is not installed (Debian package jackd2).";
-
-        // libjack reports every refused connection; while the server starts up, those are expected.
-        jack_set_error_function ([] (const char*) {});
-        const bool reachable = waitUntil (5000, [this] { return ! process.isRunning() || canConnect(); })
-                            && process.isRunning();
-        jack_set_error_function ([] (const char* message) { std::cerr << message << std::endl; });
-
-        return reachable ? juce::String() : "jackd did not start: " + log.loadFileAsString();
-    }
-
-    const juce::String& getName() const noexcept { return name; }
-
-private:
-    bool canConnect() const
-    {
-        jack_status_t status {};
-        auto* probe = jack_client_open ("morva-probe", (jack_options_t) (JackNoStartServer | JackServerName),
-                                        &status, name.toRawUTF8());
-        if (probe != nullptr)
-            jack_client_close (probe);
-        return probe != nullptr;
-    }
-
-    juce::String name;
-    juce::File log;
-    ChildProgram process;
-};
-
-// The settings file the standalone reads at start: the audio device is JACK's, playing into the
-// given client's playback ports.
-bool writeSettingsChoosingJack (const juce::File& settingsFile, const juce::String& playbackClient)
-{
-    juce::XmlElement setup ("DEVICESETUP");
-    setup.setAttribute ("deviceType", "JACK");
-    setup.setAttribute ("audioOutputDeviceName", playbackClient);
-    setup.setAttribute ("audioInputDeviceName", "");
-    setup.setAttribute ("audioDeviceRate", serverRate);
-    setup.setAttribute ("audioDeviceOutChans", "11");
-
-    juce::PropertiesFile settings (settingsFile, {});
-    settings.setValue ("audioSetup", &setup);
-    return settingsFile.getParentDirectory().createDirectory() && settings.save();
+    return (int) (seconds * serverRate);
 }
 
 int firstSampleAbove (const juce::AudioBuffer<float>& buffer, float level)
@@ -95,6 +37,18 @@ int firstSampleAbove (const juce::AudioBuffer<float>& buffer, float level)
     return -1;
 }
 
+// The median of the pitches of five equal stretches: a JACK cycle that came late (a machine busy
+// with more than this test) leaves a seam in one stretch, which throws that one off by a period.
+double medianFrequency (const juce::AudioBuffer<float>& buffer, int start, int length)
+{
+    constexpr int stretches = 5;
+    std::array<double, stretches> pitches {};
+    for (int i = 0; i < stretches; ++i)
+        pitches[(size_t) i] = measureFrequency (buffer.getReadPointer (0, start + i * length / stretches), length / stretches, serverRate);
+    std::sort (pitches.begin(), pitches.end());
+    return pitches[stretches / 2];
+}
+
 float peakFrom (const juce::AudioBuffer<float>& buffer, int start, int length)
 {
     float peak = 0.0f;
@@ -102,104 +56,234 @@ float peakFrom (const juce::AudioBuffer<float>& buffer, int start, int length)
         peak = juce::jmax (peak, buffer.getMagnitude (channel, start, length));
     return peak;
 }
-} // namespace
 
-TEST (StandaloneEndToEnd, JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow)
+// JUCE's standalone window, in its own coordinates: the title bar's Options button, the first
+// item of the menu it opens (Audio/MIDI Settings...), the device type list at the top of that
+// dialog and the list's two rows.
+namespace JuceWindow
 {
-    const ScopedTemporaryFolder scratch;
-    const auto& root = scratch.getFolder();
+const juce::Point<int> optionsButton { 38, 15 }, audioSettingsItem { 60, 12 }, deviceTypeList { 300, 27 };
+const juce::Point<int> alsaRow { 150, 12 }, jackRow { 150, 36 };
+} // namespace JuceWindow
 
-    JackServer server (root.getChildFile ("jackd.log"));
-    if (const auto problem = server.start(); problem.isNotEmpty())
-        GTEST_SKIP() << "No JACK server can run on this machine, so the standalone program cannot be played "
-                        "through JACK here. "
-                     << problem;
-
-    // Made before the program starts, so that its window can be closed the way a user closes it.
-    BareWindowManager windowManager;
-    ASSERT_TRUE (windowManager.isConnected()) << "No X server at $DISPLAY: this test runs under xvfb-run.";
-
-    JackTestClient jack (server.getName());
-    ASSERT_TRUE (jack.isOpen());
-    ASSERT_EQ (jack.getSampleRate(), serverRate);
-
-    // The program's own user folders: the preset it loads at start-up (the first in name order),
-    // rendered short, and settings that choose the server's playback client as its JACK device.
-    const auto home = root.getChildFile ("home"), data = root.getChildFile ("data");
-    const std::map<juce::String, juce::String> environment {
-        { "HOME", home.getFullPathName() },
-        { "XDG_DATA_HOME", data.getFullPathName() },
-        { "XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName() },
-        { "XDG_DATA_DIRS", root.getChildFile ("system-data").getFullPathName() },
-        { "JACK_DEFAULT_SERVER", server.getName() },
-        { "JACK_NO_START_SERVER", "1" },
-    };
-
-    const auto startUpPreset = PresetLibrary().getSortedEntries().front()->id;
+// The program on the test's JACK server, with the preset it loads at start-up (the first in name
+// order) rendered 1.5 s long and settings that choose the server's playback client.
+class StandaloneEndToEnd : public ProgramFixture
+{
+protected:
+    void SetUp() override
     {
-        const ScopedEnvironmentVariable dataHome ("XDG_DATA_HOME", data.getFullPathName());
-        const auto presets = PlatformFolders::getPresetsFolderCandidates().getFirst();
-        ASSERT_TRUE (presets.createDirectory());
-        const auto run = runSampleGenerator ({ "--out", presets.getFullPathName(), "--preset", startUpPreset,
-                                               "--seconds", "1.5" });
-        ASSERT_EQ (run.exitCode, 0) << run.output;
+        if (const auto problem = server.start(); problem.isNotEmpty())
+            GTEST_SKIP() << "No JACK server can run on this machine, so the standalone program cannot be played "
+                            "through JACK here. "
+                         << problem;
+
+        ASSERT_NO_FATAL_FAILURE (ProgramFixture::SetUp());
+        extraEnvironment["JACK_DEFAULT_SERVER"] = server.getName();
+
+        ASSERT_NO_FATAL_FAILURE (openTestClient());
+        ASSERT_EQ (jack->getSampleRate(), serverRate);
+
+        juce::String problem;
+        ASSERT_TRUE (folders.renderPresets ({ PresetLibrary().getSortedEntries().front()->id }, 1.5, problem)) << problem;
+
+        const auto playback = jack->findOtherPorts (JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, true);
+        ASSERT_FALSE (playback.isEmpty()) << "the server has no playback ports";
+        ASSERT_TRUE (writeSettingsChoosingJack (playback[0].upToFirstOccurrenceOf (":", false, false)));
     }
 
-    const auto playback = jack.findOtherPorts (JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, true);
-    ASSERT_FALSE (playback.isEmpty()) << "the server has no playback ports";
-    const auto settingsFile = home.getChildFile (".config/MORVA.settings");
-    ASSERT_TRUE (writeSettingsChoosingJack (settingsFile, playback[0].upToFirstOccurrenceOf (":", false, false)));
+    void openTestClient()
+    {
+        jack = std::make_unique<JackTestClient> (server.getName());
+        ASSERT_TRUE (jack->isOpen());
+    }
 
+    // The device setup as the program saves it: JACK, playing into the given client's ports.
+    bool writeSettingsChoosingJack (const juce::String& playbackClient) const
+    {
+        juce::XmlElement setup ("DEVICESETUP");
+        setup.setAttribute ("deviceType", "JACK");
+        setup.setAttribute ("audioOutputDeviceName", playbackClient);
+        setup.setAttribute ("audioInputDeviceName", "");
+        setup.setAttribute ("audioDeviceRate", serverRate);
+        setup.setAttribute ("audioDeviceOutChans", "11");
+
+        const auto file = folders.settingsFile();
+        juce::PropertiesFile settings (file, {});
+        settings.setValue ("audioSetup", &setup);
+        return file.getParentDirectory().createDirectory() && settings.save();
+    }
+
+    // Waits for the program's ports, as the server lists them (the one MIDI input and the two
+    // audio outputs of clients other than the test's and the hardware's), and connects them to
+    // the test's client.
+    void connectToProgram (ChildProgram& program)
+    {
+        juce::StringArray midiInputs, audioOutputs;
+        waitUntil (timeoutMs, [&]
+        {
+            midiInputs = jack->findOtherPorts (JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, false);
+            audioOutputs = jack->findOtherPorts (JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, false);
+            return (midiInputs.size() >= 1 && audioOutputs.size() >= 2) || ! program.isRunning();
+        });
+        ASSERT_TRUE (program.isRunning()) << programLog().loadFileAsString();
+        ASSERT_EQ (midiInputs.size(), 1) << midiInputs.joinIntoString (", ") << "\n" << programLog().loadFileAsString();
+        ASSERT_EQ (audioOutputs.size(), 2) << audioOutputs.joinIntoString (", ") << "\n" << programLog().loadFileAsString();
+
+        ASSERT_TRUE (waitUntil (5000, [&]
+        {
+            const auto inputs = jack->getAudioInputNames();
+            return jack->connect (jack->getMidiOutputName(), midiInputs[0]) && jack->connect (audioOutputs[0], inputs[0])
+                && jack->connect (audioOutputs[1], inputs[1]);
+        })) << "the program's ports never accepted connections";
+    }
+
+    // Plays the note for noteSeconds and expects it at its pitch from its start, held up to its
+    // note-off and silent once the release (120 ms) is over, with time to spare for a note-off
+    // that a busy machine hands on late.
+    void expectNoteAtItsPitch (double noteSeconds)
+    {
+        const int noteFrames = frames (noteSeconds);
+        ASSERT_TRUE (jack->playNoteAndRecord (note, noteFrames, noteFrames + frames (1.2), 10000));
+        const auto& recording = jack->getRecording();
+
+        const int onset = firstSampleAbove (recording, 0.01f);
+        ASSERT_GE (onset, 0) << "the note never sounded";
+        ASSERT_LT (onset, frames (0.2)) << "the note sounded only " << onset / serverRate << " s after note-on";
+
+        // Measured after the attack, over a steady stretch of the held note.
+        const int from = onset + frames (0.2);
+        const auto measured = medianFrequency (recording, from, noteFrames - frames (0.3));
+        EXPECT_LT (std::abs (centsBetween (measured, noteFrequency (note))), 5.0) << measured << " Hz";
+
+        EXPECT_GT (peakFrom (recording, onset + noteFrames - frames (0.1), frames (0.08)), 0.05f);
+        const int silentFrom = onset + noteFrames + frames (0.6);
+        EXPECT_LT (peakFrom (recording, silentFrom, recording.getNumSamples() - silentFrom), 1.0e-3f);
+    }
+
+    // Clicks in a window of the program and waits for the window that the click opens.
+    void clickToOpen (ProgramWindow& window, juce::Point<int> position, std::unique_ptr<ProgramWindow>& opened)
+    {
+        ASSERT_TRUE (window.click (position)) << window.getLastProblem();
+        opened = std::make_unique<ProgramWindow> (windowManager, window.getPid(), root());
+        ASSERT_TRUE (opened->waitUntilShown (timeoutMs, shownWindows)) << "the click opened no window";
+        shownWindows.add (opened->getWindow());
+
+        // JUCE's menus and lists take a click only once they have been open for 250 ms.
+        juce::Thread::sleep (400);
+    }
+
+    bool programHasJackPorts() const
+    {
+        return ! jack->findOtherPorts (JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, false).isEmpty()
+            || ! jack->findOtherPorts (JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, false).isEmpty();
+    }
+
+    JackServer server { serverRate, root().getChildFile ("jackd.log") };
+    std::unique_ptr<JackTestClient> jack;
+    juce::Array<unsigned long> shownWindows;
+};
+} // namespace
+
+TEST_F (StandaloneEndToEnd, JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow)
+{
     ChildProgram program;
-    const auto programLog = root.getChildFile ("standalone.log");
-    ASSERT_TRUE (program.start ({ MORVA_STANDALONE_EXE }, environment, programLog));
+    std::unique_ptr<ProgramWindow> window;
+    ASSERT_NO_FATAL_FAILURE (start (program, window));
+    ASSERT_NO_FATAL_FAILURE (connectToProgram (program));
 
-    // Its ports, as the server lists them: the one MIDI input and the two audio outputs of
-    // clients other than the test's and the hardware's.
-    juce::StringArray midiInputs, audioOutputs;
-    waitUntil (15000, [&]
-    {
-        midiInputs = jack.findOtherPorts (JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, false);
-        audioOutputs = jack.findOtherPorts (JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, false);
-        return (midiInputs.size() >= 1 && audioOutputs.size() >= 2) || ! program.isRunning();
-    });
-    ASSERT_TRUE (program.isRunning()) << programLog.loadFileAsString();
-    ASSERT_EQ (midiInputs.size(), 1) << midiInputs.joinIntoString (", ") << "\n" << programLog.loadFileAsString();
-    ASSERT_EQ (audioOutputs.size(), 2) << audioOutputs.joinIntoString (", ") << "\n" << programLog.loadFileAsString();
+    ASSERT_NO_FATAL_FAILURE (expectNoteAtItsPitch (0.8));
 
-    ASSERT_TRUE (waitUntil (5000, [&]
-    {
-        const auto inputs = jack.getAudioInputNames();
-        return jack.connect (jack.getMidiOutputName(), midiInputs[0]) && jack.connect (audioOutputs[0], inputs[0])
-            && jack.connect (audioOutputs[1], inputs[1]);
-    })) << "the program's ports never accepted connections";
-
-    // G below the C5 zone's root: the zone plays transposed down by five semitones.
-    constexpr int note = 55;
-    const int noteFrames = (int) (0.8 * serverRate);
-    ASSERT_TRUE (jack.playNoteAndRecord (note, noteFrames, (int) (1.8 * serverRate), 10000));
-    const auto& recording = jack.getRecording();
-
-    const int onset = firstSampleAbove (recording, 0.01f);
-    ASSERT_GE (onset, 0) << "the note never sounded";
-    ASSERT_LT (onset, (int) (0.2 * serverRate)) << "the note sounded only " << onset / serverRate << " s after note-on";
-
-    // Measured after the attack, over a steady stretch of the held note.
-    const int from = onset + (int) (0.2 * serverRate);
-    const auto measured = measureFrequency (recording.getReadPointer (0, from), (int) (0.5 * serverRate), serverRate);
-    EXPECT_LT (std::abs (centsBetween (measured, noteFrequency (note))), 5.0) << measured << " Hz";
-
-    // Held up to its note-off, silent once the release (120 ms) is over.
-    EXPECT_GT (peakFrom (recording, onset + noteFrames - (int) (0.1 * serverRate), (int) (0.08 * serverRate)), 0.05f);
-    const int silentFrom = onset + noteFrames + (int) (0.4 * serverRate);
-    EXPECT_LT (peakFrom (recording, silentFrom, recording.getNumSamples() - silentFrom), 1.0e-3f);
-
-    ASSERT_TRUE (windowManager.closeWindowOf (program.getPid(), 5000)) << "the program showed no window";
-    const auto status = program.waitForExit (10000);
-    ASSERT_TRUE (status.has_value()) << "the program still ran 10 s after its window was closed";
-    EXPECT_TRUE (WIFEXITED (*status) && WEXITSTATUS (*status) == 0)
-        << describeWaitStatus (*status) << "\n" << programLog.loadFileAsString();
+    ASSERT_NO_FATAL_FAILURE (closeAndExpectCleanExit (program));
 
     // Closed from its window, it kept the instrument's state for its next start.
-    EXPECT_TRUE (juce::PropertiesFile (settingsFile, {}).containsKey ("filterState"));
+    EXPECT_TRUE (readSettings (folders.settingsFile()).value_or (juce::StringPairArray()).containsKey ("filterState"));
+}
+
+TEST_F (StandaloneEndToEnd, JackServerStoppedMidNoteAndStartedAgainTheProgramPlaysAgainWithoutTheOldNote)
+{
+    ChildProgram program;
+    std::unique_ptr<ProgramWindow> window;
+    ASSERT_NO_FATAL_FAILURE (start (program, window));
+    ASSERT_NO_FATAL_FAILURE (connectToProgram (program));
+
+    // A clean stop, then a crash of the server.
+    for (const int stopSignal : { SIGTERM, SIGKILL })
+    {
+        SCOPED_TRACE (strsignal (stopSignal));
+
+        // A note held (its note-off never comes) and sounding when the server goes.
+        ASSERT_TRUE (jack->holdNote (note, 5000));
+        ASSERT_TRUE (jack->record (frames (0.3), 5000));
+        ASSERT_GT (peakFrom (jack->getRecording(), frames (0.1), frames (0.2)), 0.05f) << "the held note did not sound";
+
+        // The test's own client goes first: libjack lets no client outlive its server's return.
+        jack = nullptr;
+        server.stop (stopSignal);
+
+        // The program keeps running without its server and says so.
+        EXPECT_FALSE (waitUntil (1500, [&] { return ! program.isRunning(); }))
+            << "the program ended when its JACK server went away\n" << programLog().loadFileAsString();
+        ASSERT_TRUE (waitUntil (timeoutMs, [&] { return programLog().loadFileAsString().contains ("JACK server has gone away"); }))
+            << programLog().loadFileAsString();
+
+        // It comes back by itself once a server is there again.
+        const auto problem = server.start();
+        ASSERT_TRUE (problem.isEmpty()) << problem;
+        ASSERT_NO_FATAL_FAILURE (openTestClient());
+        ASSERT_NO_FATAL_FAILURE (connectToProgram (program));
+
+        // The note held before the server went does not sound on; a new note plays at its pitch.
+        ASSERT_TRUE (jack->record (frames (0.6), 5000));
+        EXPECT_LT (peakFrom (jack->getRecording(), frames (0.2), frames (0.4)), 1.0e-3f)
+            << "the note held while the server went away sounds on";
+        ASSERT_NO_FATAL_FAILURE (expectNoteAtItsPitch (0.8));
+    }
+
+    ASSERT_NO_FATAL_FAILURE (closeAndExpectCleanExit (program));
+
+    // The choice of JACK stays saved for the next start.
+    const auto values = readSettings (folders.settingsFile());
+    ASSERT_TRUE (values.has_value());
+    EXPECT_TRUE ((*values)["audioSetup"].contains ("deviceType=\"JACK\"")) << (*values)["audioSetup"];
+}
+
+TEST_F (StandaloneEndToEnd, SwitchedFromJackToAlsaAndBackUnderAHeldNoteThePlayingResumesWithoutTheNote)
+{
+    ChildProgram program;
+    std::unique_ptr<ProgramWindow> window;
+    ASSERT_NO_FATAL_FAILURE (start (program, window));
+    ASSERT_NO_FATAL_FAILURE (connectToProgram (program));
+    shownWindows.add (window->getWindow());
+
+    // A note held through the JACK MIDI input; its note-off never comes.
+    ASSERT_TRUE (jack->holdNote (note, 5000));
+    ASSERT_TRUE (jack->record (frames (0.3), 5000));
+    ASSERT_GT (peakFrom (jack->getRecording(), frames (0.1), frames (0.2)), 0.05f) << "the held note did not sound";
+
+    // Options, Audio/MIDI Settings..., the device type: ALSA.
+    std::unique_ptr<ProgramWindow> menu, dialog, types;
+    ASSERT_NO_FATAL_FAILURE (clickToOpen (*window, JuceWindow::optionsButton, menu));
+    ASSERT_NO_FATAL_FAILURE (clickToOpen (*menu, JuceWindow::audioSettingsItem, dialog));
+    ASSERT_NO_FATAL_FAILURE (clickToOpen (*dialog, JuceWindow::deviceTypeList, types));
+    ASSERT_TRUE (types->click (JuceWindow::alsaRow)) << types->getLastProblem();
+
+    // Its JACK clients go, the JACK MIDI input with them.
+    ASSERT_TRUE (waitUntil (timeoutMs, [&] { return ! programHasJackPorts(); }))
+        << "the program stayed on JACK\n" << programLog().loadFileAsString();
+
+    // Back to JACK, while the dialog is still open.
+    ASSERT_NO_FATAL_FAILURE (clickToOpen (*dialog, JuceWindow::deviceTypeList, types));
+    ASSERT_TRUE (types->click (JuceWindow::jackRow)) << types->getLastProblem();
+    ASSERT_NO_FATAL_FAILURE (connectToProgram (program));
+
+    // The note held before the switch does not sound on; a new note plays at its pitch.
+    ASSERT_TRUE (jack->record (frames (0.6), 5000));
+    EXPECT_LT (peakFrom (jack->getRecording(), frames (0.2), frames (0.4)), 1.0e-3f)
+        << "the note held through the switch sounds on";
+    ASSERT_NO_FATAL_FAILURE (expectNoteAtItsPitch (0.8));
+
+    // The open dialog closes before the program quits.
+    ASSERT_EQ (kill (program.getPid(), SIGTERM), 0);
+    ASSERT_NO_FATAL_FAILURE (expectCleanExit (program));
 }

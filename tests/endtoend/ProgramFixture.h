@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tests/endtoend/BareWindowManager.h"
+#include "tests/endtoend/ChildProgram.h"
+#include "tests/endtoend/ProgramFolders.h"
+#include "tests/endtoend/ProgramWindow.h"
+#include "tests/support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace morva::test
+{
+// A test of the built standalone program on the X server at $DISPLAY, with the program's own
+// folders in a scratch folder and its output in a log there.
+class ProgramFixture : public ::testing::Test
+{
+protected:
+    // How long the program may take to show its window, to follow a click or a JACK server, to
+    // end once asked: far above what a Release build needs, so that Debug and sanitizer builds
+    // on a busy machine pass too. A wait ends as soon as what it waits for holds.
+    static constexpr int timeoutMs = 15000;
+
+    void SetUp() override;
+
+    // Starts the program (with the folders' environment and extraEnvironment) and waits for its window.
+    void start (ChildProgram& program, std::unique_ptr<ProgramWindow>& window);
+
+    // Expects the program to end by itself with status 0 within timeoutMs.
+    void expectCleanExit (ChildProgram& program);
+
+    // Closes the window as a window manager does and expects a clean exit.
+    void closeAndExpectCleanExit (ChildProgram& program);
+
+    const juce::File& root() const { return scratch.getFolder(); }
+    juce::File programLog() const { return root().getChildFile ("standalone.log"); }
+
+    // Made before the program starts, so that its window can be closed the way a user closes it.
+    BareWindowManager windowManager;
+    ScopedTemporaryFolder scratch;
+    ProgramFolders folders { scratch.getFolder() };
+    std::map<juce::String, juce::String> extraEnvironment;
+};
+} // namespace morva::test
