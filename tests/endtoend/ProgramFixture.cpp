@@ -9,8 +9,23 @@ void ProgramFixture::SetUp()
     ASSERT_TRUE (windowManager.isConnected()) << "No X server at $DISPLAY: this test runs under xvfb-run.";
 }
 
+void ProgramFixture::TearDown() { failForAssertionsInTheLog(); }
+
+void ProgramFixture::allowProgramAssertion (const char* fileAndLine, const char* reason)
+{
+    allowedProgramAssertions.push_back (std::make_unique<ScopedAllowedAssertion> (fileAndLine, reason));
+}
+
+void ProgramFixture::failForAssertionsInTheLog()
+{
+    for (const auto& line : juce::StringArray::fromLines (programLog().loadFileAsString()))
+        if (isJuceAssertion (line))
+            reportChildAssertion (line);
+}
+
 void ProgramFixture::start (ChildProgram& program, std::unique_ptr<ProgramWindow>& window)
 {
+    failForAssertionsInTheLog();
     auto environment = folders.environment();
     for (const auto& [name, value] : extraEnvironment)
         environment[name] = value;

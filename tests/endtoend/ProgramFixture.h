@@ -4,11 +4,13 @@
 #include "tests/endtoend/ChildProgram.h"
 #include "tests/endtoend/ProgramFolders.h"
 #include "tests/endtoend/ProgramWindow.h"
+#include "tests/support/JuceAssertions.h"
 #include "tests/support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace morva::test
 {
@@ -23,6 +25,7 @@ protected:
     static constexpr int timeoutMs = 15000;
 
     void SetUp() override;
+    void TearDown() override;
 
     // Starts the program (with the folders' environment and extraEnvironment) and waits for its window.
     void start (ChildProgram& program, std::unique_ptr<ProgramWindow>& window);
@@ -33,6 +36,10 @@ protected:
     // Closes the window as a window manager does and expects a clean exit.
     void closeAndExpectCleanExit (ChildProgram& program);
 
+    // Lets the program's log hold the JUCE assertion at fileAndLine ("juce_X.cpp:123") for the
+    // rest of the test: one JUCE raises on what the test does to it, by JUCE's own fault.
+    void allowProgramAssertion (const char* fileAndLine, const char* reason);
+
     const juce::File& root() const { return scratch.getFolder(); }
     juce::File programLog() const { return root().getChildFile ("standalone.log"); }
 
@@ -41,5 +48,12 @@ protected:
     ScopedTemporaryFolder scratch;
     ProgramFolders folders { scratch.getFolder() };
     std::map<juce::String, juce::String> extraEnvironment;
+
+private:
+    // Every JUCE assertion the program printed into its log fails the test (the log is read
+    // before the next start writes it again, and at the end).
+    void failForAssertionsInTheLog();
+
+    std::vector<std::unique_ptr<ScopedAllowedAssertion>> allowedProgramAssertions;
 };
 } // namespace morva::test

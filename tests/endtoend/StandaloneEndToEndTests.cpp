@@ -202,6 +202,8 @@ TEST_F (StandaloneEndToEnd, JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgr
 
 TEST_F (StandaloneEndToEnd, JackServerStoppedMidNoteAndStartedAgainTheProgramPlaysAgainWithoutTheOldNote)
 {
+    allowProgramAssertion ("juce_linux_JackAudio.cpp:549",
+                           "JUCE's JACK device asserts that a server it loses ended without an error code");
     ChildProgram program;
     std::unique_ptr<ProgramWindow> window;
     ASSERT_NO_FATAL_FAILURE (start (program, window));

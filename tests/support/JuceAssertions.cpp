@@ -188,7 +188,11 @@ bool isJuceAssertion (const juce::String& line) { return line.startsWith (assert
 
 void reportChildAssertion (const juce::String& line)
 {
-    failFor ("A child process printed: " + line);
+    const auto place = line.fromFirstOccurrenceOf (assertionPrefix, false, false);
+    if (const auto* reason = allowanceFor (place, {}))
+        std::cerr << "Allowed JUCE assertion at " << place << " in a child process (" << reason << ")" << std::endl;
+    else
+        failFor ("A child process printed: " + line);
 }
 
 ScopedAllowedAssertion::ScopedAllowedAssertion (const char* fileAndLine, const char* reason)

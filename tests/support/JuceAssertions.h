@@ -15,7 +15,8 @@ void makeJuceAssertionsFail();
 
 bool isJuceAssertion (const juce::String& line);
 
-// An assertion line that another program printed (a child process the test ran).
+// An assertion line that another program printed (a child process the test ran): a failure
+// unless a ScopedAllowedAssertion names its place.
 void reportChildAssertion (const juce::String& line);
 
 // While it lives, the assertion at fileAndLine ("juce_X.cpp:123") counts as JUCE's own fault on
