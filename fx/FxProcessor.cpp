@@ -30,6 +30,7 @@ const juce::String ZLVMorvaFxAudioProcessor::getName() const { return "MORVA FX"
 // Each unit counts a rate of 0 or less as 44100 Hz itself.
 void ZLVMorvaFxAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    hostTransport.prepare (sampleRate);
     delayFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
     reverbFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
     distortionFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
@@ -51,7 +52,7 @@ void ZLVMorvaFxAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     juce::ScopedNoDenormals noDenormals;
     midiMessages.clear();
 
-    const auto tempo = readHostTempo (getPlayHead());
+    const auto tempo = hostTransport.next (getPlayHead(), buffer.getNumSamples());
     applyEffectParameters (effectParameters, effectUnits(), tempo);
 
     // Bypassed, nothing runs: delay lines, tails, fades and the beat counter stand still.

@@ -2,6 +2,7 @@
 
 #include "dsp/SidechainCurveModel.h"
 #include "processor/EffectSlots.h"
+#include "processor/HostTransport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -71,6 +72,7 @@ private:
     EffectUnits effectUnits();
 
     EffectParameterValues effectParameters;
+    HostTransport hostTransport;
     std::atomic<float>* masterBypass = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLVMorvaFxAudioProcessor)

@@ -16,6 +16,7 @@
 #include "processor/BassVoice.h"
 #include "processor/EffectSlots.h"
 #include "processor/FavoritesStore.h"
+#include "processor/HostTransport.h"
 #include "processor/PresetLibrary.h"
 #include "processor/ZoneSetHandOver.h"
 
@@ -163,6 +164,7 @@ private:
     };
     EffectParameterValues effectParameters { apvts };
     StageParameterValues stageParameters { apvts };
+    HostTransport hostTransport;
     VoiceParameterValues voiceParameters { apvts };
 
     // State restore (PluginState.cpp): the saved preset, or an old state's sample path.
