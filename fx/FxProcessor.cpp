@@ -88,5 +88,9 @@ bool ZLVMorvaFxAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 
 juce::AudioProcessorParameter* ZLVMorvaFxAudioProcessor::getBypassParameter() const
 {
+    // JUCE's LV2 wrapper sets the bypass parameter from its "enabled" port before every block: the
+    // editor's BYPASS button, the host's automation and a restored state would all be undone.
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
     return apvts.getParameter (FxParamIDs::masterBypass);
 }

@@ -48,7 +48,9 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    // The host sees "masterBypass" as the plug-in's one bypass.
+    // A VST3 host sees "masterBypass" as the plug-in's one bypass. An LV2 host has a switch of its
+    // own (JUCE's wrapper publishes its "enabled" port), so there "masterBypass" is an ordinary
+    // parameter and the host's switch passes the audio through unprocessed.
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
     juce::AudioProcessorValueTreeState apvts;
