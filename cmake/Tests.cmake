@@ -26,6 +26,8 @@ foreach(test_source IN LISTS morva_test_sources)
     target_compile_definitions(${test_name} PRIVATE
         MORVA_VST3_BUNDLE="${MORVA_VST3_BUNDLE}"
         MORVA_FX_VST3_BUNDLE="${MORVA_FX_VST3_BUNDLE}"
+        MORVA_LV2_BUNDLE="${MORVA_LV2_BUNDLE}"
+        MORVA_FX_LV2_BUNDLE="${MORVA_FX_LV2_BUNDLE}"
         MORVA_TEST_CORPUS_DIR="${CMAKE_SOURCE_DIR}/tests/corpus")
     if(test_source IN_LIST morva_allocation_tests)
         target_sources(${test_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp
@@ -34,7 +36,7 @@ foreach(test_source IN LISTS morva_test_sources)
     endif()
     # Tests that load the built bundles need them built first.
     if(test_name MATCHES "Host|Conformance|Allocation")
-        add_dependencies(${test_name} MORVA_VST3 MORVA_FX_VST3)
+        add_dependencies(${test_name} MORVA_VST3 MORVA_FX_VST3 MORVA_LV2 MORVA_FX_LV2)
     endif()
     if(test_source IN_LIST morva_window_tests)
         set_target_properties(${test_name} PROPERTIES CROSSCOMPILING_EMULATOR "${XVFB_RUN};-a")

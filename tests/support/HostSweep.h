@@ -63,11 +63,13 @@ private:
 void runSweep (HostSweep& sweep, double sampleRate, int blockSize, int maxBlockSize, double seconds);
 
 // The host-level state block split into the processor's own state and the wrapper's private-data
-// trailer (which the wrapper trusts, so a corruption test must leave it alone).
+// trailer (which the wrapper trusts, so a corruption test must leave it alone). A VST3 host keeps
+// both as the component's base64 text in its XML; an LV2 host keeps a Turtle text with the
+// processor's state alone, as JUCE's base64 text in the plug-in's state property.
 struct ComponentState
 {
     juce::MemoryBlock processorState;
-    juce::MemoryBlock wrapperTrailer;
+    juce::MemoryBlock wrapperTrailer;   // empty in an LV2 host's block
 };
 
 std::optional<ComponentState> splitHostState (const juce::MemoryBlock& hostState);
