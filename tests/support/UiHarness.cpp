@@ -7,6 +7,7 @@
 #include "tests/support/ZoneFiles.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace morva::test
 {
@@ -146,16 +147,35 @@ void MouseDriver::wheel (juce::Point<float> position, float deltaX, float deltaY
         target->mouseWheelMove (makeEvent (*target, position, {}, 1, false), details);
 }
 
-namespace
+void ignoreErrorsOfABareXServer()
 {
-// A bare X server has no window manager, and JUCE's window set-up asks for atoms that only a
-// window manager provides; Xlib's default handler would end the process over it.
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
-} // namespace
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}
+
+juce::Image captureScreen (juce::Rectangle<int> area)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+    XSync (display, False);
+    auto* shown = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), (unsigned) area.getWidth(),
+                             (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    juce::Image image;
+    if (shown != nullptr)
+    {
+        image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+                image.setPixelAt (x, y, juce::Colour ((juce::uint32) XGetPixel (shown, x, y)).withAlpha ((juce::uint8) 255));
+        XDestroyImage (shown);
+    }
+    XCloseDisplay (display);
+    return image;
+}
 
 ScopedDesktopWindow::ScopedDesktopWindow (juce::Component& windowContent) : component (windowContent)
 {
-    XSetErrorHandler (ignoreXError);
+    ignoreErrorsOfABareXServer();
     component.addToDesktop (0);
     component.setVisible (true);
 }
