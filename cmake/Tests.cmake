@@ -47,6 +47,11 @@ foreach(test_source IN LISTS morva_test_sources)
     endif()
 endforeach()
 
+# Debian's lilv tools, LV2 hosts that are not JUCE, read the LV2 bundles.
+find_program(LV2LS lv2ls REQUIRED)
+find_program(LV2INFO lv2info REQUIRED)
+target_compile_definitions(Lv2CommandLineHostTests PRIVATE MORVA_LV2LS="${LV2LS}" MORVA_LV2INFO="${LV2INFO}")
+
 # The standalone program end to end (tests/endtoend): the built program started as a user starts
 # it, in a window on a virtual display, driven with xdotool and photographed with scrot; the JACK
 # test also starts its own JACK server with the dummy driver. The executable links libjack (the

@@ -6,15 +6,6 @@ GeneratorRun runSampleGenerator (const juce::StringArray& arguments)
 {
     juce::StringArray command { MORVA_SAMPLEGEN_EXE };
     command.addArray (arguments);
-    juce::ChildProcess process;
-    GeneratorRun result;
-    if (process.start (command))
-    {
-        result.output = process.readAllProcessOutput();
-        // JUCE reports exit code 0 for a child that has closed its output but not yet exited.
-        if (process.waitForProcessToFinish (120000))
-            result.exitCode = (int) process.getExitCode();
-    }
-    return result;
+    return runProgram (command);
 }
 } // namespace morva::test
