@@ -62,9 +62,12 @@ file(GLOB morva_endtoend_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/end
 add_executable(StandaloneEndToEndTests ${morva_endtoend_sources})
 target_link_libraries(StandaloneEndToEndTests PRIVATE
     morva_editor morva_ui morva_processor morva_dsp morva_test_support PkgConfig::JACK X11::X11)
+find_program(JALV jalv REQUIRED)
 target_compile_definitions(StandaloneEndToEndTests PRIVATE MORVA_STANDALONE_EXE="$<TARGET_FILE:MORVA_Standalone>"
-    MORVA_XDOTOOL="${XDOTOOL}" MORVA_SCROT="${SCROT}")
-add_dependencies(StandaloneEndToEndTests MORVA_Standalone morva_samplegen)
+    MORVA_XDOTOOL="${XDOTOOL}" MORVA_SCROT="${SCROT}" MORVA_JALV="${JALV}"
+    MORVA_VST3_BUNDLE="${MORVA_VST3_BUNDLE}" MORVA_FX_VST3_BUNDLE="${MORVA_FX_VST3_BUNDLE}"
+    MORVA_LV2_BUNDLE="${MORVA_LV2_BUNDLE}" MORVA_FX_LV2_BUNDLE="${MORVA_FX_LV2_BUNDLE}")
+add_dependencies(StandaloneEndToEndTests MORVA_Standalone morva_samplegen MORVA_FX_VST3 MORVA_LV2 MORVA_FX_LV2)
 # Each test on a virtual display of its own, large enough for the program's largest window.
 set(morva_endtoend_command ${XVFB_RUN} -a -s "-screen 0 1920x1200x24" $<TARGET_FILE:StandaloneEndToEndTests>)
 set(morva_jack_test StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow)
@@ -74,6 +77,13 @@ set_tests_properties(${morva_jack_test}
     # JACK's dummy driver keeps wall-clock time: on a machine loaded by the rest of the suite its
     # cycles run late and the recording has gaps, so the pitch it measures is off. Run it alone.
     RUN_SERIAL TRUE)
+# Both LV2 bundles in jalv, each on a JACK server of its own, one at a time for the same reason.
+foreach(jalv_test TheInstrumentPlaysANoteFromJackMidiAtItsPitchAndStopsAfterNoteOff
+                  TheEffectWithAStateSavedByTheVst3SoundsAsTheVst3)
+    add_test(NAME JalvEndToEnd.${jalv_test} COMMAND StandaloneEndToEndTests --gtest_filter=JalvEndToEnd.${jalv_test})
+    set_tests_properties(JalvEndToEnd.${jalv_test}
+        PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" RUN_SERIAL TRUE)
+endforeach()
 set(morva_window_test StandaloneWindow.PagesGearScaleAndThemeByPointerThenClosedItKeepsThemForTheNextStart)
 add_test(NAME ${morva_window_test} COMMAND ${morva_endtoend_command} --gtest_filter=${morva_window_test})
 set_tests_properties(${morva_window_test} PROPERTIES TIMEOUT 120 RESOURCE_LOCK virtual_display)

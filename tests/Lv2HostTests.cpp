@@ -115,15 +115,6 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::
     return output;
 }
 
-float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float difference = 0.0f;
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            difference = juce::jmax (difference, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
-    return difference;
-}
-
 float numberIn (const juce::String& text) { return text.retainCharacters ("+-.0123456789eE").getFloatValue(); }
 
 class Lv2Host : public ::testing::Test

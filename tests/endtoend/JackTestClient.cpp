@@ -15,11 +15,13 @@ JackTestClient::JackTestClient (const juce::String& serverName)
         return;
 
     midiOutput = jack_port_register (client, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    audioOutputs[0] = jack_port_register (client, "out_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    audioOutputs[1] = jack_port_register (client, "out_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
     audioInputs[0] = jack_port_register (client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     audioInputs[1] = jack_port_register (client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
 
-    if (midiOutput == nullptr || audioInputs[0] == nullptr || audioInputs[1] == nullptr
-        || jack_set_process_callback (client, process, this) != 0 || jack_activate (client) != 0)
+    if (midiOutput == nullptr || audioOutputs[0] == nullptr || audioOutputs[1] == nullptr || audioInputs[0] == nullptr
+        || audioInputs[1] == nullptr || jack_set_process_callback (client, process, this) != 0 || jack_activate (client) != 0)
     {
         jack_client_close (client);
         client = nullptr;
@@ -62,6 +64,11 @@ juce::String JackTestClient::getMidiOutputName() const
     return jack_port_name (midiOutput);
 }
 
+juce::StringArray JackTestClient::getAudioOutputNames() const
+{
+    return { jack_port_name (audioOutputs[0]), jack_port_name (audioOutputs[1]) };
+}
+
 juce::StringArray JackTestClient::getAudioInputNames() const
 {
     return { jack_port_name (audioInputs[0]), jack_port_name (audioInputs[1]) };
@@ -80,6 +87,22 @@ bool JackTestClient::playNoteAndRecord (int note, int noteFrames, int totalFrame
 
     noteNumber = note;
     noteOffFrame = noteFrames;
+    signal.setSize (2, 0);
+    return record (totalFrames, timeoutMs);
+}
+
+bool JackTestClient::playSignalAndRecord (const juce::AudioBuffer<float>& signalToPlay, int totalFrames, int timeoutMs)
+{
+    if (client == nullptr || phase.load() != Phase::idle)
+        return false;
+
+    noteNumber = -1;
+    signal.makeCopyOf (signalToPlay);
+    return record (totalFrames, timeoutMs);
+}
+
+bool JackTestClient::record (int totalFrames, int timeoutMs)
+{
     framesRecorded = 0;
     recording.setSize (2, totalFrames);
     recording.clear();
@@ -106,20 +129,33 @@ void JackTestClient::processCycle (jack_nframes_t numFrames)
 {
     auto* midi = jack_port_get_buffer (midiOutput, numFrames);
     jack_midi_clear_buffer (midi);
+    const int frames = (int) numFrames;
+    float* outputs[2];
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        outputs[channel] = static_cast<float*> (jack_port_get_buffer (audioOutputs[channel], numFrames));
+        std::fill (outputs[channel], outputs[channel] + frames, 0.0f);
+    }
 
     auto current = phase.load (std::memory_order_acquire);
-    if (current == Phase::armed)
+    if (current == Phase::armed && noteNumber >= 0)
     {
         const jack_midi_data_t noteOn[] = { 0x90, (jack_midi_data_t) noteNumber, 110 };
         jack_midi_event_write (midi, 0, noteOn, sizeof (noteOn));
+    }
+    if (current == Phase::armed)
+    {
         current = Phase::recording;
         phase.store (current, std::memory_order_relaxed);
     }
     if (current != Phase::recording)
         return;
 
-    const int frames = (int) numFrames;
-    if (noteOffFrame >= framesRecorded && noteOffFrame < framesRecorded + frames)
+    const int played = juce::jlimit (0, frames, signal.getNumSamples() - framesRecorded);
+    for (int channel = 0; channel < 2 && played > 0; ++channel)
+        std::copy_n (signal.getReadPointer (channel, framesRecorded), played, outputs[channel]);
+
+    if (noteNumber >= 0 && noteOffFrame >= framesRecorded && noteOffFrame < framesRecorded + frames)
     {
         const jack_midi_data_t noteOff[] = { 0x80, (jack_midi_data_t) noteNumber, 0 };
         jack_midi_event_write (midi, (jack_nframes_t) (noteOffFrame - framesRecorded), noteOff, sizeof (noteOff));

@@ -6,70 +6,23 @@
 #include "processor/PresetLibrary.h"
 #include "tests/endtoend/BareWindowManager.h"
 #include "tests/endtoend/ChildProgram.h"
+#include "tests/endtoend/JackServer.h"
 #include "tests/endtoend/JackTestClient.h"
 #include "tests/support/SampleGenerator.h"
 #include "tests/support/SyntheticZones.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestSignals.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <gtest/gtest.h>
-#include <iostream>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
 using namespace morva::test;
 
-constexpr double serverRate = 48000.0;
-
-// A JACK server for this run alone: the dummy driver (no sound hardware, real-time pace) at
-// 48 kHz, a name no other run and no user's own server has, no real-time scheduling (so it starts
-// for any user in any container). Stopped when the object goes.
-class JackServer
-{
-public:
-    explicit JackServer (const juce::File& logFile)
-        : name ("morva-e2e-" + juce::String ((int) getpid())), log (logFile)
-    {
-    }
-
-    // Empty once a client can connect; otherwise why the server is not there.
-    juce::String start()
-    {
-        const juce::StringArray command { "jackd", "--no-realtime", "--name", name, "-d", "dummy",
-                                          "--rate", juce::String ((int) serverRate), "--period", "256",
-                                          "--playback", "2", "--capture", "0" };
-        if (! process.start (command, {}, log))
-            return "jackd is not installed (Debian package jackd2).";
-
-        // libjack reports every refused connection; while the server starts up, those are expected.
-        jack_set_error_function ([] (const char*) {});
-        const bool reachable = waitUntil (5000, [this] { return ! process.isRunning() || canConnect(); })
-                            && process.isRunning();
-        jack_set_error_function ([] (const char* message) { std::cerr << message << std::endl; });
-
-        return reachable ? juce::String() : "jackd did not start: " + log.loadFileAsString();
-    }
-
-    const juce::String& getName() const noexcept { return name; }
-
-private:
-    bool canConnect() const
-    {
-        jack_status_t status {};
-        auto* probe = jack_client_open ("morva-probe", (jack_options_t) (JackNoStartServer | JackServerName),
-                                        &status, name.toRawUTF8());
-        if (probe != nullptr)
-            jack_client_close (probe);
-        return probe != nullptr;
-    }
-
-    juce::String name;
-    juce::File log;
-    ChildProgram process;
-};
+constexpr double serverRate = JackServer::sampleRate;
 
 // The settings file the standalone reads at start: the audio device is JACK's, playing into the
 // given client's playback ports.
@@ -85,22 +38,6 @@ bool writeSettingsChoosingJack (const juce::File& settingsFile, const juce::Stri
     juce::PropertiesFile settings (settingsFile, {});
     settings.setValue ("audioSetup", &setup);
     return settingsFile.getParentDirectory().createDirectory() && settings.save();
-}
-
-int firstSampleAbove (const juce::AudioBuffer<float>& buffer, float level)
-{
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        if (std::abs (buffer.getSample (0, i)) > level)
-            return i;
-    return -1;
-}
-
-float peakFrom (const juce::AudioBuffer<float>& buffer, int start, int length)
-{
-    float peak = 0.0f;
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        peak = juce::jmax (peak, buffer.getMagnitude (channel, start, length));
-    return peak;
 }
 } // namespace
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tests/endtoend/ChildProgram.h"
+
+namespace morva::test
+{
+// A JACK server for this run alone: the dummy driver (no sound hardware, real-time pace) at
+// 48 kHz with periods of 256 frames, a name no other run and no user's own server has, no
+// real-time scheduling (so it starts for any user in any container). Stopped when the object goes.
+class JackServer
+{
+public:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int periodFrames = 256;
+
+    explicit JackServer (const juce::File& logFile);
+
+    // Empty once a client can connect; otherwise why the server is not there.
+    juce::String start();
+
+    const juce::String& getName() const noexcept { return name; }
+
+private:
+    bool canConnect() const;
+
+    juce::String name;
+    juce::File log;
+    ChildProgram process;
+};
+} // namespace morva::test
