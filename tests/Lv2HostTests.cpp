@@ -387,3 +387,28 @@ TEST_F (Lv2Host, TheEffectsOwnBypassHoldsBesideTheHostsSwitch)
     EXPECT_EQ (play(), 0.0f);
     EXPECT_EQ (ownBypass->getValue(), 0.0f);
 }
+
+// An LV2 host hands the instrument the MIDI controllers a VST3 host keeps from it: all notes off
+// releases a held note.
+TEST_F (Lv2Host, AllNotesOffFromTheHostReleasesAHeldNote)
+{
+    const auto length = (int) (0.4 * rate);
+    juce::AudioBuffer<float> silence (2, length);
+    silence.clear();
+    const auto play = [&] (bool allNotesOff) {
+        auto lv2 = loadPlugin (instrumentLv2, rate, blockSize);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48, 0.9f), 0);
+        if (allNotesOff)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), (int) (0.15 * rate));
+        Transport transport (true);
+        return lv2 != nullptr ? render (*lv2, silence, midi, transport) : juce::AudioBuffer<float>();
+    };
+    // Long after the release (120 ms), while the zone still plays.
+    const int from = (int) (0.3 * rate), to = (int) (0.38 * rate);
+    const auto held = play (false), released = play (true);
+    ASSERT_EQ (held.getNumSamples(), length);
+    ASSERT_EQ (released.getNumSamples(), length);
+    EXPECT_GT (peakFrom (held, from, to - from), 0.05f);
+    EXPECT_LT (peakFrom (released, from, to - from), 1.0e-3f);
+}

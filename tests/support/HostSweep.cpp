@@ -145,7 +145,7 @@ void HostSweep::addNotes (int numSamples)
             break;
         case 3:
             // JUCE's VST3 hosting turns controllers (and pitch bend) into the parameter changes
-            // the plug-in maps them to and drops the rest; sent anyway, as a host's MIDI would be.
+            // the plug-in maps them to and drops the rest; its LV2 hosting passes them on.
             hostMidi.addEvent (juce::MidiMessage::controllerEvent (channel, random.nextBool() ? 120 : 123, 0), position);
             break;
         case 4:
