@@ -13,6 +13,8 @@ struct EditorCase
     PluginBundle lv2, vst3;
 };
 
+void PrintTo (const EditorCase& editorCase, std::ostream* stream) { PrintTo (editorCase.lv2, stream); }
+
 class Lv2HostEditorWindow : public ::testing::TestWithParam<EditorCase>
 {
 };
@@ -45,17 +47,25 @@ TEST_P (Lv2HostEditorWindow, TheEditorOpensEmbeddedAtItsVst3SizeAndDraws)
 
     const ScopedDesktopWindow window (*editor);
     ASSERT_NE (window.getPeer(), nullptr);
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    for (int block = 0; block < 25; ++block)
-    {
-        buffer.clear();
-        plugin->processBlock (buffer, midi);
-        runMessageLoopFor (20);
-    }
     EXPECT_EQ (editor->getWidth(), expected->getWidth());
     EXPECT_EQ (editor->getHeight(), expected->getHeight());
-    EXPECT_GT (shareDrawn (captureScreen (editor->getScreenBounds())), 0.9f);
+
+    // The plug-in draws from its own copy of JUCE, in its own time: on a busy machine that can take
+    // a few seconds.
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    float drawn = 0.0f;
+    for (int round = 0; round < 100 && drawn < 0.9f; ++round)
+    {
+        for (int block = 0; block < 5; ++block)
+        {
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+            runMessageLoopFor (20);
+        }
+        drawn = shareDrawn (captureScreen (editor->getScreenBounds()));
+    }
+    EXPECT_GT (drawn, 0.9f);
 }
 
 INSTANTIATE_TEST_SUITE_P (BothPlugins, Lv2HostEditorWindow,
