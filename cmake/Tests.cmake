@@ -78,7 +78,7 @@ set_tests_properties(${morva_jack_test}
     # cycles run late and the recording has gaps, so the pitch it measures is off. Run it alone.
     RUN_SERIAL TRUE)
 # Both LV2 bundles in jalv, each on a JACK server of its own, one at a time for the same reason.
-foreach(jalv_test TheInstrumentPlaysANoteFromJackMidiAtItsPitchAndStopsAfterNoteOff
+foreach(jalv_test TheInstrumentPlaysAJackMidiNoteAtItsPitchUntilItsNoteOff
                   TheEffectWithAStateSavedByTheVst3SoundsAsTheVst3)
     add_test(NAME JalvEndToEnd.${jalv_test} COMMAND StandaloneEndToEndTests --gtest_filter=JalvEndToEnd.${jalv_test})
     set_tests_properties(JalvEndToEnd.${jalv_test}

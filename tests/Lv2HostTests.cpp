@@ -30,6 +30,12 @@ const BundlePair bothPlugins[] = {
     { "MORVA FX", effectVst3, effectLv2, false },
 };
 
+// Both formats of one plug-in, side by side, at the rate and block size the tests play.
+std::pair<std::unique_ptr<juce::AudioPluginInstance>, std::unique_ptr<juce::AudioPluginInstance>> loadBoth (const BundlePair& pair)
+{
+    return { loadPlugin (pair.vst3, rate, blockSize), loadPlugin (pair.lv2, rate, blockSize) };
+}
+
 // The names of the parameters the plug-in itself publishes, in its own order.
 juce::StringArray ownParameterNames (bool isInstrument)
 {
@@ -172,10 +178,8 @@ TEST_F (Lv2Host, ParametersMatchTheVst3ByNameRangeDefaultAndSteps)
     for (const auto& pair : bothPlugins)
     {
         SCOPED_TRACE (pair.what);
-        auto vst3 = loadPlugin (pair.vst3);
-        auto lv2 = loadPlugin (pair.lv2);
-        ASSERT_NE (vst3, nullptr);
-        ASSERT_NE (lv2, nullptr);
+        auto [vst3, lv2] = loadBoth (pair);
+        ASSERT_TRUE (vst3 != nullptr && lv2 != nullptr);
 
         const auto names = ownParameterNames (pair.isInstrument);
         EXPECT_EQ (lv2->getParameters().size(), names.size() + 1);
@@ -274,10 +278,8 @@ TEST_F (Lv2Host, TheSameStateAndInputRenderTheSameAudioAsTheVst3)
     for (const auto& pair : bothPlugins)
     {
         SCOPED_TRACE (pair.what);
-        auto vst3 = loadPlugin (pair.vst3, rate, blockSize);
-        auto lv2 = loadPlugin (pair.lv2, rate, blockSize);
-        ASSERT_NE (vst3, nullptr);
-        ASSERT_NE (lv2, nullptr);
+        auto [vst3, lv2] = loadBoth (pair);
+        ASSERT_TRUE (vst3 != nullptr && lv2 != nullptr);
         for (const auto& [name, value] : settings)
             findParameter (*vst3, name)->setValueNotifyingHost (value);
         loadProcessorState (*lv2, processorStateOf (*vst3));
@@ -299,10 +301,8 @@ TEST_F (Lv2Host, StateCrossesBetweenTheFormatsByteForByte)
     for (const auto& pair : bothPlugins)
     {
         SCOPED_TRACE (pair.what);
-        auto vst3 = loadPlugin (pair.vst3);
-        auto lv2 = loadPlugin (pair.lv2);
-        ASSERT_NE (vst3, nullptr);
-        ASSERT_NE (lv2, nullptr);
+        auto [vst3, lv2] = loadBoth (pair);
+        ASSERT_TRUE (vst3 != nullptr && lv2 != nullptr);
 
         juce::Random random (11);
         randomiseParameters (*vst3, random);

@@ -6,10 +6,10 @@
 #include "tests/endtoend/ChildProgram.h"
 #include "tests/endtoend/JackServer.h"
 #include "tests/endtoend/JackTestClient.h"
+#include "tests/endtoend/PlayedNote.h"
 #include "tests/support/BuiltBundles.h"
 #include "tests/support/HostSweep.h"
 #include "tests/support/SampleGenerator.h"
-#include "tests/support/SyntheticZones.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestSignals.h"
 
@@ -145,7 +145,7 @@ protected:
 };
 } // namespace
 
-TEST_F (JalvEndToEnd, TheInstrumentPlaysANoteFromJackMidiAtItsPitchAndStopsAfterNoteOff)
+TEST_F (JalvEndToEnd, TheInstrumentPlaysAJackMidiNoteAtItsPitchUntilItsNoteOff)
 {
     // The preset the instrument loads at start (the first in name order), rendered short.
     {
@@ -165,20 +165,7 @@ TEST_F (JalvEndToEnd, TheInstrumentPlaysANoteFromJackMidiAtItsPitchAndStopsAfter
     ASSERT_TRUE (connectAll (*jack, { jack->getMidiOutputName(), ports.audioOutputs[0], ports.audioOutputs[1] },
                              { ports.midiInputs[0], jack->getAudioInputNames()[0], jack->getAudioInputNames()[1] }));
 
-    // G below the C5 zone's root: the zone plays transposed down by five semitones.
-    constexpr int note = 55;
-    const int noteFrames = (int) (0.8 * serverRate);
-    ASSERT_TRUE (jack->playNoteAndRecord (note, noteFrames, (int) (1.8 * serverRate), 10000));
-    const auto& recording = jack->getRecording();
-
-    const int onset = firstSampleAbove (recording, 0.01f);
-    ASSERT_GE (onset, 0) << "the note never sounded";
-    ASSERT_LT (onset, (int) (0.2 * serverRate)) << "the note sounded only " << onset / serverRate << " s after note-on";
-    const int from = onset + (int) (0.2 * serverRate);
-    const auto measured = measureFrequency (recording.getReadPointer (0, from), (int) (0.5 * serverRate), serverRate);
-    EXPECT_LT (std::abs (centsBetween (measured, noteFrequency (note))), 5.0) << measured << " Hz";
-    const int silentFrom = onset + noteFrames + (int) (0.4 * serverRate);
-    EXPECT_LT (peakFrom (recording, silentFrom, recording.getNumSamples() - silentFrom), 1.0e-3f);
+    EXPECT_TRUE (aPlayedNoteSoundsAtItsPitchUntilItsNoteOff (*jack));
 
     const auto status = jalv.quit();
     ASSERT_TRUE (status.has_value()) << "jalv still ran 10 s after its input ended";

@@ -8,10 +8,9 @@
 #include "tests/endtoend/ChildProgram.h"
 #include "tests/endtoend/JackServer.h"
 #include "tests/endtoend/JackTestClient.h"
+#include "tests/endtoend/PlayedNote.h"
 #include "tests/support/SampleGenerator.h"
-#include "tests/support/SyntheticZones.h"
 #include "tests/support/TestFolders.h"
-#include "tests/support/TestSignals.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -111,25 +110,7 @@ TEST (StandaloneEndToEnd, JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgram
             && jack.connect (audioOutputs[1], inputs[1]);
     })) << "the program's ports never accepted connections";
 
-    // G below the C5 zone's root: the zone plays transposed down by five semitones.
-    constexpr int note = 55;
-    const int noteFrames = (int) (0.8 * serverRate);
-    ASSERT_TRUE (jack.playNoteAndRecord (note, noteFrames, (int) (1.8 * serverRate), 10000));
-    const auto& recording = jack.getRecording();
-
-    const int onset = firstSampleAbove (recording, 0.01f);
-    ASSERT_GE (onset, 0) << "the note never sounded";
-    ASSERT_LT (onset, (int) (0.2 * serverRate)) << "the note sounded only " << onset / serverRate << " s after note-on";
-
-    // Measured after the attack, over a steady stretch of the held note.
-    const int from = onset + (int) (0.2 * serverRate);
-    const auto measured = measureFrequency (recording.getReadPointer (0, from), (int) (0.5 * serverRate), serverRate);
-    EXPECT_LT (std::abs (centsBetween (measured, noteFrequency (note))), 5.0) << measured << " Hz";
-
-    // Held up to its note-off, silent once the release (120 ms) is over.
-    EXPECT_GT (peakFrom (recording, onset + noteFrames - (int) (0.1 * serverRate), (int) (0.08 * serverRate)), 0.05f);
-    const int silentFrom = onset + noteFrames + (int) (0.4 * serverRate);
-    EXPECT_LT (peakFrom (recording, silentFrom, recording.getNumSamples() - silentFrom), 1.0e-3f);
+    EXPECT_TRUE (aPlayedNoteSoundsAtItsPitchUntilItsNoteOff (jack));
 
     ASSERT_TRUE (windowManager.closeWindowOf (program.getPid(), 5000)) << "the program showed no window";
     const auto status = program.waitForExit (10000);
