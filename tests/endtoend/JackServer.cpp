@@ -14,7 +14,9 @@ JackServer::JackServer (const juce::File& logFile)
 
 juce::String JackServer::start()
 {
-    const juce::StringArray command { "jackd", "--no-realtime", "--name", name, "-d", "dummy",
+    // Synchronous: every client finishes its part of a cycle before the next one starts, however
+    // late a busy machine makes it, so no client misses a cycle of what another played.
+    const juce::StringArray command { "jackd", "--no-realtime", "--sync", "--timeout", "5000", "--name", name, "-d", "dummy",
                                       "--rate", juce::String ((int) sampleRate), "--period", juce::String (periodFrames),
                                       "--playback", "2", "--capture", "0" };
     if (! process.start (command, {}, log))

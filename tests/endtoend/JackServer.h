@@ -6,7 +6,8 @@ namespace morva::test
 {
 // A JACK server for this run alone: the dummy driver (no sound hardware, real-time pace) at
 // 48 kHz with periods of 256 frames, a name no other run and no user's own server has, no
-// real-time scheduling (so it starts for any user in any container). Stopped when the object goes.
+// real-time scheduling (so it starts for any user in any container), synchronous. Stopped when
+// the object goes.
 class JackServer
 {
 public:
