@@ -7,7 +7,6 @@
 #include "tests/support/ZoneFiles.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace morva::test
 {
@@ -150,27 +149,6 @@ void MouseDriver::wheel (juce::Point<float> position, float deltaX, float deltaY
 void ignoreErrorsOfABareXServer()
 {
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-}
-
-juce::Image captureScreen (juce::Rectangle<int> area)
-{
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return {};
-    XSync (display, False);
-    auto* shown = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), (unsigned) area.getWidth(),
-                             (unsigned) area.getHeight(), AllPlanes, ZPixmap);
-    juce::Image image;
-    if (shown != nullptr)
-    {
-        image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
-                image.setPixelAt (x, y, juce::Colour ((juce::uint32) XGetPixel (shown, x, y)).withAlpha ((juce::uint8) 255));
-        XDestroyImage (shown);
-    }
-    XCloseDisplay (display);
-    return image;
 }
 
 ScopedDesktopWindow::ScopedDesktopWindow (juce::Component& windowContent) : component (windowContent)

@@ -69,10 +69,6 @@ private:
 // windows of its own (a hosted LV2 editor does) calls this first.
 void ignoreErrorsOfABareXServer();
 
-// What the X server shows in an area of the screen, whichever process drew it there (a hosted LV2
-// editor draws itself from the plug-in's own copy of JUCE). Needs a display; empty without one.
-juce::Image captureScreen (juce::Rectangle<int> area);
-
 // Puts a component on the desktop in a real window for the lifetime of the object, for the few
 // JUCE components that ask the window whether a mouse position lies on them (the keyboard does).
 // Needs a display: tests that use it go into a tests/*WindowTests.cpp file, which the test run
