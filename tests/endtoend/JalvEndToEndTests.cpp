@@ -25,6 +25,26 @@ using namespace morva::test;
 
 constexpr double serverRate = JackServer::sampleRate;
 
+// What jalv needs beyond the test's own environment. In a sanitizer build the plug-ins call into
+// the sanitizers' runtime, which jalv was not built with: it gets the runtime libraries this
+// executable runs with, loaded first, and leaves the leaks of jalv and its libraries unreported.
+std::map<juce::String, juce::String> sanitizerEnvironment()
+{
+   #if defined(__SANITIZE_ADDRESS__)
+    juce::StringArray runtimes;
+    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/maps").loadFileAsString()))
+    {
+        const auto path = line.fromFirstOccurrenceOf ("/", true, false);
+        const auto name = juce::File (path).getFileName();
+        if (name.startsWith ("libasan.so") || name.startsWith ("libubsan.so"))
+            runtimes.addIfNotAlreadyThere (path);
+    }
+    return { { "LD_PRELOAD", runtimes.joinIntoString (" ") }, { "ASAN_OPTIONS", "detect_leaks=0" } };
+   #else
+    return {};
+   #endif
+}
+
 // jalv on the test's server with both bundles on its search path and the test's user folders. Its
 // prompt reads commands from a pipe the test holds open: closed, jalv quits as a user's end of
 // input makes it quit.
@@ -49,7 +69,8 @@ public:
         juce::StringArray command { "sh", "-c", "exec \"$0\" \"$@\" < " + pipe.getFullPathName().quoted(), MORVA_JALV,
                                     "-x", "-n", "morva-lv2" };
         command.addArray (arguments);
-        const std::map<juce::String, juce::String> environment {
+        auto environment = sanitizerEnvironment();
+        environment.insert ({
             { "LV2_PATH", juce::File (instrumentLv2.folder).getParentDirectory().getFullPathName() + ":"
                               + juce::File (effectLv2.folder).getParentDirectory().getFullPathName() },
             { "HOME", folder.getChildFile ("home").getFullPathName() },
@@ -58,7 +79,7 @@ public:
             { "XDG_DATA_DIRS", folder.getChildFile ("system-data").getFullPathName() },
             { "JACK_DEFAULT_SERVER", server },
             { "JACK_NO_START_SERVER", "1" },
-        };
+        });
         return commands >= 0 && process.start (command, environment, getLog());
     }
 
