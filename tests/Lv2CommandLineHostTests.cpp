@@ -11,13 +11,14 @@ using namespace morva::test;
 
 namespace
 {
-// Both bundles' folders, and nothing else, on the LV2 search path.
+// Both bundles' folders on the LV2 search path, beside the system's bundles (where Debian's lv2-dev
+// puts the LV2 specifications, which tell what kind of plug-in each one is).
 class Lv2CommandLineHost : public ::testing::Test
 {
 protected:
     const ScopedEnvironmentVariable searchPath {
         "LV2_PATH", juce::File (instrumentLv2.folder).getParentDirectory().getFullPathName() + ":"
-                        + juce::File (effectLv2.folder).getParentDirectory().getFullPathName()
+                        + juce::File (effectLv2.folder).getParentDirectory().getFullPathName() + ":/usr/lib/lv2"
     };
 };
 
@@ -60,18 +61,22 @@ std::vector<ListedPort> portsListedBy (const juce::String& info)
 }
 } // namespace
 
+// Every line a plug-in's URI (lilv reports a broken bundle on a line of its own), ours among them.
 TEST_F (Lv2CommandLineHost, Lv2lsListsBothPluginsUnderTheirUrisAndNames)
 {
     const auto uris = runProgram ({ MORVA_LV2LS });
     ASSERT_EQ (uris.exitCode, 0) << uris.output;
-    EXPECT_EQ (linesOf (uris.output), juce::StringArray (instrumentLv2Uri, effectLv2Uri)) << uris.output;
+    const auto listed = linesOf (uris.output);
+    EXPECT_TRUE (listed.contains (instrumentLv2Uri) && listed.contains (effectLv2Uri)) << uris.output;
+    for (const auto& line : listed)
+        EXPECT_TRUE (line.startsWith ("https://") || line.startsWith ("http://") || line.startsWith ("urn:")) << line;
 
     const auto names = runProgram ({ MORVA_LV2LS, "--names" });
     ASSERT_EQ (names.exitCode, 0) << names.output;
-    EXPECT_EQ (linesOf (names.output), juce::StringArray ("MORVA", "MORVA FX")) << names.output;
+    EXPECT_TRUE (linesOf (names.output).contains ("MORVA") && linesOf (names.output).contains ("MORVA FX")) << names.output;
 }
 
-// Each plug-in with its maker, its binary and X11 UI in its own bundle, and its ports: the audio
+// Each plug-in with its kind, its maker, its binary and X11 UI in its own bundle, and its ports: the audio
 // ports, the event ports that carry MIDI, parameters and the host's transport, and the three
 // control ports of JUCE's wrapper (the parameters themselves are LV2 parameters, not ports).
 TEST_F (Lv2CommandLineHost, Lv2infoListsEachPluginWithItsBundleUiAndPorts)
@@ -88,13 +93,14 @@ TEST_F (Lv2CommandLineHost, Lv2infoListsEachPluginWithItsBundleUiAndPorts)
     {
         PluginBundle bundle;
         const char* name;
+        const char* pluginClass;
         const char* binary;
         std::vector<ListedPort> audioPorts;
     };
     const Case cases[] = {
-        { instrumentLv2, "MORVA", "MORVA.lv2/MORVA.so",
+        { instrumentLv2, "MORVA", "Instrument Plugin", "MORVA.lv2/MORVA.so",
           { { "audio_out_1", Types ("AudioPort", "OutputPort") }, { "audio_out_2", Types ("AudioPort", "OutputPort") } } },
-        { effectLv2, "MORVA FX", "MORVA-FX.lv2/MORVA-FX.so",
+        { effectLv2, "MORVA FX", "Plugin", "MORVA-FX.lv2/MORVA-FX.so",
           { { "audio_in_1", Types ("AudioPort", "InputPort") }, { "audio_in_2", Types ("AudioPort", "InputPort") },
             { "audio_out_1", Types ("AudioPort", "OutputPort") }, { "audio_out_2", Types ("AudioPort", "OutputPort") } } },
     };
@@ -106,6 +112,7 @@ TEST_F (Lv2CommandLineHost, Lv2infoListsEachPluginWithItsBundleUiAndPorts)
         const auto lines = linesOf (info.output);
         EXPECT_EQ (lines[0], c.bundle.lv2Uri);
         EXPECT_TRUE (lines.contains ("Name:              " + juce::String (c.name))) << info.output;
+        EXPECT_TRUE (lines.contains ("Class:             " + juce::String (c.pluginClass))) << info.output;
         EXPECT_TRUE (lines.contains ("Author:            Zalvoro")) << info.output;
         EXPECT_TRUE (lines.contains ("Binary:            file://" + juce::String (c.bundle.folder).upToLastOccurrenceOf ("/", true, false)
                                      + c.binary))

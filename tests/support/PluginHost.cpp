@@ -40,9 +40,16 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const PluginBundle& bundl
         return instantiate (format, bundle.folder, bundle, sampleRate, blockSize);
     }
 
-    // The instance keeps what it needs of the format's plug-in catalogue alive.
+    // Installed as a user installs it: in ~/.lv2 (the test run's own home folder), where JUCE's LV2
+    // hosting looks first. The instance keeps what it needs of the format's catalogue alive.
+    const juce::File built (bundle.folder);
+    const auto installed = juce::File ("~/.lv2").getChildFile (built.getFileName());
+    if (! installed.exists() && ! (installed.getParentDirectory().createDirectory() && built.createSymbolicLink (installed, false)))
+    {
+        ADD_FAILURE() << "could not install " << bundle.folder << " as " << installed.getFullPathName();
+        return nullptr;
+    }
     juce::LV2PluginFormat format;
-    format.searchPathsForPlugins (juce::FileSearchPath (juce::File (bundle.folder).getParentDirectory().getFullPathName()), false);
     return instantiate (format, bundle.lv2Uri, bundle, sampleRate, blockSize);
 }
 

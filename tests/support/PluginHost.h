@@ -5,7 +5,7 @@
 namespace morva::test
 {
 // A built plug-in bundle as a host finds it: a VST3 bundle by its folder, an LV2 bundle by the URI
-// it publishes once its folder is on the host's search path.
+// it publishes once it is installed where the host looks.
 struct PluginBundle
 {
     const char* format;   // "VST3" or "LV2"
