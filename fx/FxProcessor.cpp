@@ -18,7 +18,10 @@ ZLVMorvaFxAudioProcessor::ZLVMorvaFxAudioProcessor()
         fxOrder[slot].store (StateAttributes::defaultFxOrder[slot], std::memory_order_relaxed);
 }
 
-ZLVMorvaFxAudioProcessor::~ZLVMorvaFxAudioProcessor() = default;
+ZLVMorvaFxAudioProcessor::~ZLVMorvaFxAudioProcessor()
+{
+    messageThreadHold.hold();
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout ZLVMorvaFxAudioProcessor::createParameterLayout()
 {

@@ -3,6 +3,7 @@
 #include "dsp/SidechainCurveModel.h"
 #include "processor/EffectSlots.h"
 #include "processor/HostTransport.h"
+#include "processor/MessageThreadHold.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -53,6 +54,12 @@ public:
     // parameter and the host's switch passes the audio through unprocessed.
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
+
+private:
+    // The first member, so that it goes last.
+    MessageThreadHold messageThreadHold;
+
+public:
     juce::AudioProcessorValueTreeState apvts;
     std::array<std::atomic<int>, numFxTypes> fxOrder;
     std::array<bool, numFxTypes> fxCardPresent;

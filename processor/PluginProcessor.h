@@ -17,6 +17,7 @@
 #include "processor/EffectSlots.h"
 #include "processor/FavoritesStore.h"
 #include "processor/HostTransport.h"
+#include "processor/MessageThreadHold.h"
 #include "processor/PresetLibrary.h"
 #include "processor/ZoneSetHandOver.h"
 
@@ -92,6 +93,11 @@ public:
     // Returns the zone set published since the last call, or nullptr when nothing new waits.
     const BasslineZoneSet* adoptPendingZoneSet() noexcept { return zoneSet.adoptPending(); }
 
+private:
+    // The first member, so that it goes last.
+    MessageThreadHold messageThreadHold;
+
+public:
     juce::AudioProcessorValueTreeState apvts;
     std::array<std::atomic<int>, numFxTypes> fxOrder;
     std::array<bool, numFxTypes> fxCardPresent;

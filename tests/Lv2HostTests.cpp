@@ -412,3 +412,17 @@ TEST_F (Lv2Host, AllNotesOffFromTheHostReleasesAHeldNote)
     EXPECT_GT (peakFrom (held, from, to - from), 0.05f);
     EXPECT_LT (peakFrom (released, from, to - from), 1.0e-3f);
 }
+
+// JUCE's LV2 wrapper deletes an instance on the host's thread while its own message thread runs
+// the parameter tree's timer: instances that go at any moment of the timer's period go cleanly
+// (the fault this catches shows as a use after free under AddressSanitizer, or as a crash).
+TEST_F (Lv2Host, InstancesGoCleanlyWhileTheirMessageThreadRuns)
+{
+    juce::Random random (21);
+    for (int round = 0; round < 16; ++round)
+    {
+        auto plugin = loadPlugin (round % 2 == 0 ? instrumentLv2 : effectLv2);
+        ASSERT_NE (plugin, nullptr);
+        juce::Thread::sleep (random.nextInt (60));
+    }
+}
