@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,15 +32,20 @@ constexpr double serverRate = JackServer::sampleRate;
 std::map<juce::String, juce::String> sanitizerEnvironment()
 {
    #if defined(__SANITIZE_ADDRESS__)
-    juce::StringArray runtimes;
-    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/maps").loadFileAsString()))
+    // The process's map of loaded files (its size reads as 0, so it is read line by line).
+    // AddressSanitizer's runtime must come first.
+    juce::String addressRuntime, undefinedRuntime;
+    std::ifstream maps ("/proc/self/maps");
+    for (std::string line; std::getline (maps, line);)
     {
-        const auto path = line.fromFirstOccurrenceOf ("/", true, false);
+        const auto path = juce::String (line).fromFirstOccurrenceOf ("/", true, false);
         const auto name = juce::File (path).getFileName();
-        if (name.startsWith ("libasan.so") || name.startsWith ("libubsan.so"))
-            runtimes.addIfNotAlreadyThere (path);
+        if (name.startsWith ("libasan.so"))
+            addressRuntime = path;
+        else if (name.startsWith ("libubsan.so"))
+            undefinedRuntime = path;
     }
-    return { { "LD_PRELOAD", runtimes.joinIntoString (" ") }, { "ASAN_OPTIONS", "detect_leaks=0" } };
+    return { { "LD_PRELOAD", (addressRuntime + " " + undefinedRuntime).trim() }, { "ASAN_OPTIONS", "detect_leaks=0" } };
    #else
     return {};
    #endif
