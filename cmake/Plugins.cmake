@@ -62,6 +62,7 @@ target_sources(MORVA_Standalone PRIVATE
     ${CMAKE_SOURCE_DIR}/standalone/StandaloneApp.cpp
     ${CMAKE_SOURCE_DIR}/standalone/JackMidiInput.cpp)
 target_compile_definitions(MORVA_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+morva_use_sanitizer_defaults(MORVA_Standalone)
 target_include_directories(MORVA_Standalone PRIVATE ${CMAKE_SOURCE_DIR} ${JACK_INCLUDE_DIRS})
 
 add_subdirectory(fx)

@@ -18,10 +18,15 @@ file(GLOB morva_allocation_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Al
 find_program(XVFB_RUN xvfb-run REQUIRED)
 file(GLOB morva_window_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*WindowTests.cpp)
 
+# A JUCE assertion fails its test: the test executables' own (tests/support/JuceAssertions) and
+# those a loaded bundle prints through its own copy of JUCE.
+set(morva_assertions_fail FAIL_REGULAR_EXPRESSION "JUCE Assertion failure in")
+
 file(GLOB morva_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Tests.cpp)
 foreach(test_source IN LISTS morva_test_sources)
     get_filename_component(test_name ${test_source} NAME_WE)
     add_executable(${test_name} ${test_source})
+    morva_use_sanitizer_defaults(${test_name})
     target_link_libraries(${test_name} PRIVATE morva_editor morva_ui morva_processor morva_dsp morva_test_support morva_fx)
     target_compile_definitions(${test_name} PRIVATE
         MORVA_VST3_BUNDLE="${MORVA_VST3_BUNDLE}"
@@ -41,9 +46,10 @@ foreach(test_source IN LISTS morva_test_sources)
     if(test_source IN_LIST morva_window_tests)
         set_target_properties(${test_name} PROPERTIES CROSSCOMPILING_EMULATOR "${XVFB_RUN};-a")
         gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                             PROPERTIES RESOURCE_LOCK virtual_display)
+                             PROPERTIES RESOURCE_LOCK virtual_display ${morva_assertions_fail})
     else()
-        gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+        gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             PROPERTIES ${morva_assertions_fail})
     endif()
 endforeach()
 
@@ -60,6 +66,7 @@ find_program(XDOTOOL xdotool REQUIRED)
 find_program(SCROT scrot REQUIRED)
 file(GLOB morva_endtoend_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/endtoend/*.cpp)
 add_executable(StandaloneEndToEndTests ${morva_endtoend_sources})
+morva_use_sanitizer_defaults(StandaloneEndToEndTests)
 target_link_libraries(StandaloneEndToEndTests PRIVATE
     morva_editor morva_ui morva_processor morva_dsp morva_test_support PkgConfig::JACK X11::X11)
 find_program(JALV jalv REQUIRED)
@@ -73,7 +80,7 @@ set(morva_endtoend_command ${XVFB_RUN} -a -s "-screen 0 1920x1200x24" $<TARGET_F
 set(morva_jack_test StandaloneEndToEnd.JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgramQuitsFromItsWindow)
 add_test(NAME ${morva_jack_test} COMMAND ${morva_endtoend_command} --gtest_filter=${morva_jack_test})
 set_tests_properties(${morva_jack_test}
-    PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+    PROPERTIES TIMEOUT 60 ${morva_assertions_fail} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
     # JACK's dummy driver keeps wall-clock time: on a machine loaded by the rest of the suite its
     # cycles run late and the recording has gaps, so the pitch it measures is off. Run it alone.
     RUN_SERIAL TRUE)
@@ -82,11 +89,11 @@ foreach(jalv_test TheInstrumentPlaysAJackMidiNoteAtItsPitchUntilItsNoteOff
                   TheEffectWithAStateSavedByTheVst3SoundsAsTheVst3)
     add_test(NAME JalvEndToEnd.${jalv_test} COMMAND StandaloneEndToEndTests --gtest_filter=JalvEndToEnd.${jalv_test})
     set_tests_properties(JalvEndToEnd.${jalv_test}
-        PROPERTIES TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" RUN_SERIAL TRUE)
+        PROPERTIES TIMEOUT 60 ${morva_assertions_fail} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" RUN_SERIAL TRUE)
 endforeach()
 set(morva_window_test StandaloneWindow.PagesGearScaleAndThemeByPointerThenClosedItKeepsThemForTheNextStart)
 add_test(NAME ${morva_window_test} COMMAND ${morva_endtoend_command} --gtest_filter=${morva_window_test})
-set_tests_properties(${morva_window_test} PROPERTIES TIMEOUT 120 RESOURCE_LOCK virtual_display)
+set_tests_properties(${morva_window_test} PROPERTIES TIMEOUT 120 RESOURCE_LOCK virtual_display ${morva_assertions_fail})
 
 # The configure step's check of the help-link addresses, run on its own as a script.
 function(morva_add_link_address_test name address expectation)

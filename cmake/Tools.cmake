@@ -11,6 +11,7 @@ add_executable(morva_samplegen
     ${CMAKE_SOURCE_DIR}/processor/PresetLibrary.cpp
     ${CMAKE_SOURCE_DIR}/processor/PlatformFolders.cpp)
 set_target_properties(morva_samplegen PROPERTIES OUTPUT_NAME morva-samplegen)
+morva_use_sanitizer_defaults(morva_samplegen)
 target_include_directories(morva_samplegen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(morva_samplegen PRIVATE morva_juce)
 target_compile_options(morva_samplegen PRIVATE -Wall -Wextra)
@@ -52,17 +53,20 @@ cmake_language(DEFER CALL morva_tests_need_samplegen)
 # tools/make-images.sh runs it). Outside the default build: a build never needs it.
 add_executable(morva_imagegen EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/imagegen/ImageGenMain.cpp)
 set_target_properties(morva_imagegen PROPERTIES OUTPUT_NAME morva-imagegen)
+morva_use_sanitizer_defaults(morva_imagegen)
 target_include_directories(morva_imagegen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(morva_imagegen PRIVATE morva_juce)
 target_compile_options(morva_imagegen PRIVATE -Wall -Wextra)
 
 # The pictures tool (program morva-pictures): renders every page of both editors, in both themes,
-# at 100 % and 150 %, into PNG files, from the real editors with a short sample set. Outside the
+# at 100 % and 150 %, two instances side by side in two themes and a card mid-drag, into PNG
+# files, from the real editors with a short sample set. Outside the
 # default build and the test run: `cmake --build build --target pictures` writes them into
 # build/pictures; the README's two pictures in docs/ come from its --docs option.
 add_executable(morva_pictures EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/pictures/PicturesMain.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/TestFolders.cpp ${CMAKE_SOURCE_DIR}/tests/support/EditorPages.cpp)
 set_target_properties(morva_pictures PROPERTIES OUTPUT_NAME morva-pictures)
+morva_use_sanitizer_defaults(morva_pictures)
 target_link_libraries(morva_pictures PRIVATE morva_editor morva_fx morva_ui morva_processor morva_dsp morva_juce)
 target_compile_definitions(morva_pictures PRIVATE MORVA_SAMPLEGEN_EXE="${MORVA_SAMPLEGEN_EXE}")
 target_compile_options(morva_pictures PRIVATE -Wall -Wextra)

@@ -22,23 +22,12 @@ enum RadioGroup
     curveModeGroup = 4
 };
 
-struct KnobTexts
-{
-    std::function<juce::String (double)> toText;
-    std::function<double (const juce::String&)> fromText;
-};
-
-const KnobTexts millisecondsTexts { zlv::millisecondsToText, zlv::timeTextToMilliseconds };
-const KnobTexts percentTexts { zlv::percentToText, zlv::percentTextToValue };
-const KnobTexts frequencyTexts { zlv::frequencyToText, zlv::frequencyTextToHz };
-const KnobTexts decibelTexts { zlv::gainToDecibelText, zlv::decibelTextToGain };
-
-void setValueTexts (juce::Slider& slider, const KnobTexts& texts)
-{
-    slider.textFromValueFunction = texts.toText;
-    slider.valueFromTextFunction = texts.fromText;
-    slider.updateText();
-}
+using zlv::KnobTexts;
+using zlv::setValueTexts;
+using zlv::millisecondsTexts;
+using zlv::percentTexts;
+using zlv::frequencyTexts;
+using zlv::decibelTexts;
 
 // The MAIN page's knobs with their larger text boxes.
 void setMainKnobTextBox (juce::Slider& knob)
@@ -78,7 +67,7 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
 {
     // 1. The theme first: every colour below, the look-and-feel's included, is the stored theme's.
     darkModeEnabled.store (processor.uiDarkMode, std::memory_order_relaxed);
-    lookAndFeel.applyThemeColours();
+    lookAndFeel.setDarkTheme (processor.uiDarkMode);
     lastDarkMode = processor.uiDarkMode;
     lastTooltipsEnabled = processor.uiTooltipsEnabled;
     lastScale = processor.uiScale;
@@ -146,7 +135,7 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
         addAndMakeVisible (*label);
         label->setJustificationType (juce::Justification::centredLeft);
         label->setFont (zlv::Fonts::bold (21.0f).withExtraKerningFactor (0.06f));
-        label->setColour (juce::Label::textColourId, text());
+        label->setColour (juce::Label::textColourId, text (isDarkTheme()));
     }
     octaveLabel.setText ("OCTAVE", juce::dontSendNotification);
 
@@ -228,9 +217,9 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
     addAndMakeVisible (alwaysToggle);
     alwaysToggle.setWantsKeyboardFocus (false);
     alwaysToggle.setTooltip ("Glide on every note, not just overlapping ones");
-    alwaysToggle.setColour (juce::ToggleButton::textColourId, text());
+    alwaysToggle.setColour (juce::ToggleButton::textColourId, text (isDarkTheme()));
     alwaysToggle.setColour (juce::ToggleButton::tickColourId, accent);
-    alwaysToggle.setColour (juce::ToggleButton::tickDisabledColourId, knobTick());   // the knobs' tick pair
+    alwaysToggle.setColour (juce::ToggleButton::tickDisabledColourId, knobTick (isDarkTheme()));   // the knobs' tick pair
     alwaysAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, ParamIDs::glideAlways,
                                                                                                alwaysToggle);
 
@@ -277,8 +266,8 @@ EditorContent::EditorContent (ZLVSubforgeAudioProcessor& p)
     // 23. Keyboard: it shows notes 48 ("C4") to 84 ("C7") itself, without scroll buttons.
     addAndMakeVisible (keyboard);
     keyboard.setWantsKeyboardFocus (false);
-    keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, windowBackground());
-    keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, windowBackground());
+    keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, windowBackground (isDarkTheme()));
+    keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, windowBackground (isDarkTheme()));
 
     // 24.-25. Gear and settings.
     addAndMakeVisible (gearButton);
@@ -330,18 +319,18 @@ void EditorContent::styleKnob (zlv::ZLVSnapSlider& knob, const juce::String& par
 
 // ---------------------------------------------------------------------------------------------
 
-void EditorContent::applyThemeColours()
+void EditorContent::setDarkTheme (bool dark)
 {
-    lookAndFeel.applyThemeColours();
-    octaveLabel.setColour (juce::Label::textColourId, text());
-    voicingLabel.setColour (juce::Label::textColourId, text());
+    lookAndFeel.setDarkTheme (dark);
+    octaveLabel.setColour (juce::Label::textColourId, text (dark));
+    voicingLabel.setColour (juce::Label::textColourId, text (dark));
     for (auto* knob : getMainPageKnobs())
-        knob->caption.setColour (juce::Label::textColourId, text());
-    alwaysToggle.setColour (juce::ToggleButton::textColourId, text());
-    alwaysToggle.setColour (juce::ToggleButton::tickDisabledColourId, knobTick());
-    bandFreqLabel.setColour (juce::Label::textColourId, labelText());
-    keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, windowBackground());
-    keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, windowBackground());
+        knob->caption.setColour (juce::Label::textColourId, text (dark));
+    alwaysToggle.setColour (juce::ToggleButton::textColourId, text (dark));
+    alwaysToggle.setColour (juce::ToggleButton::tickDisabledColourId, knobTick (dark));
+    bandFreqLabel.setColour (juce::Label::textColourId, labelText (dark));
+    keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, windowBackground (dark));
+    keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, windowBackground (dark));
 }
 
 std::vector<zlv::ZLVSnapSlider*> EditorContent::getMainPageKnobs()

@@ -75,8 +75,10 @@ public:
     int getCurrentPage() const noexcept { return currentPage; }
     void showPage();
 
-    // The children whose colours follow the theme take the current one (no repaint).
-    void applyThemeColours();
+    // The content's own theme (its instance's): the look-and-feel and the children whose colours
+    // follow the theme take it (no repaint).
+    void setDarkTheme (bool dark);
+    bool isDarkTheme() const noexcept { return lookAndFeel.isDarkTheme(); }
     void refreshPresetLabel();
     void loadAdjacentPreset (int direction);
 
@@ -99,7 +101,7 @@ public:
     // Every 33 ms: follows the processor's state where it changed elsewhere.
     void timerCallback() override;
 
-    static void drawScrew (juce::Graphics&, juce::Point<float> centre);
+    static void drawScrew (juce::Graphics&, juce::Point<float> centre, bool dark);
     static void drawFavouriteStar (juce::Graphics&, juce::Rectangle<float> box, bool filled);
 
 private:

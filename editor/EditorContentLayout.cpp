@@ -179,7 +179,8 @@ void EditorContent::paint (juce::Graphics& g)
     using namespace zlv::palette;
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
-    const auto windowColour = windowBackground();
+    const auto dark = isDarkTheme();
+    const auto windowColour = windowBackground (dark);
 
     background.paint (g, getLocalBounds(), windowColour.getARGB(), [this, windowColour, h] (juce::Graphics& layer)
     {
@@ -191,11 +192,11 @@ void EditorContent::paint (juce::Graphics& g)
     });
 
     for (const auto& corner : { juce::Point<float> (14.0f, 14.0f), { w - 14.0f, 14.0f }, { 14.0f, h - 14.0f }, { w - 14.0f, h - 14.0f } })
-        drawScrew (g, corner);
+        drawScrew (g, corner, dark);
 
-    zlv::drawHeaderWord (g, "MORVA", { 53.0f, 8.0f, 560.0f, 130.0f }, text());
+    zlv::drawHeaderWord (g, "MORVA", { 53.0f, 8.0f, 560.0f, 130.0f }, text (dark));
 
-    g.setColour (rule());
+    g.setColour (rule (dark));
     g.drawLine (0.0f, headerRuleY, w, headerRuleY, 1.0f);
 
     zlv::drawEditorPanel (g, presetBarBounds);
@@ -216,7 +217,7 @@ void EditorContent::paint (juce::Graphics& g)
 
     if (currentPage == mainPage)
     {
-        g.setColour (rule());
+        g.setColour (rule (dark));
         g.drawLine (mainPageRuleX, (float) panelArea.getY(), mainPageRuleX, (float) panelArea.getBottom(), 1.0f);
         if (knobDividerX > 0)
             g.drawLine ((float) knobDividerX, (float) mainKnobRow.getY(), (float) knobDividerX, (float) mainKnobRow.getBottom(), 1.0f);
@@ -232,18 +233,18 @@ void EditorContent::paint (juce::Graphics& g)
         zlv::drawEditorPanel (g, sidechainPanelBounds);
     }
 
-    zlv::drawEditorFooter (g, getWidth(), getHeight());
+    zlv::drawEditorFooter (g, getWidth(), getHeight(), dark);
 }
 
-void EditorContent::drawScrew (juce::Graphics& g, juce::Point<float> centre)
+void EditorContent::drawScrew (juce::Graphics& g, juce::Point<float> centre, bool dark)
 {
     const juce::Rectangle<float> disc (centre.x - 4.5f, centre.y - 4.5f, 9.0f, 9.0f);
-    g.setGradientFill (juce::ColourGradient (zlv::palette::knobBodyTopLeft(), centre.x - 1.8f, centre.y - 1.8f,
-                                             zlv::palette::knobBodyBottomRight(), centre.x + 1.8f, centre.y + 1.8f, false));
+    g.setGradientFill (juce::ColourGradient (zlv::palette::knobBodyTopLeft (dark), centre.x - 1.8f, centre.y - 1.8f,
+                                             zlv::palette::knobBodyBottomRight (dark), centre.x + 1.8f, centre.y + 1.8f, false));
     g.fillEllipse (disc);
-    g.setColour (zlv::palette::screwOutlinePair.current());
+    g.setColour (zlv::palette::screwOutlinePair.of (dark));
     g.drawEllipse (disc, 0.8f);
-    g.setColour (zlv::palette::screwSlotPair.current());
+    g.setColour (zlv::palette::screwSlotPair.of (dark));
     g.drawLine (centre.x - 2.475f, centre.y, centre.x + 2.475f, centre.y, 1.0f);
 }
 

@@ -33,7 +33,7 @@ void ZLVSubforgeAudioProcessorEditor::setUiScale (float s)
 void ZLVSubforgeAudioProcessorEditor::setDarkMode (bool dark)
 {
     darkModeEnabled.store (dark, std::memory_order_relaxed);
-    content.applyThemeColours();
+    content.setDarkTheme (dark);
     content.sendLookAndFeelChange();
     content.settingsPanel.setThemeToggles (dark);
     processor.uiDarkMode = dark;

@@ -36,7 +36,7 @@ void ZLVMorvaFxAudioProcessorEditor::setUiScale (float s)
 void ZLVMorvaFxAudioProcessorEditor::setDarkMode (bool dark)
 {
     darkModeEnabled = dark;
-    content.applyThemeColours();
+    content.setDarkTheme (dark);
     content.sendLookAndFeelChange();
     content.getSettingsPanel().setThemeToggles (dark);
     processor.uiDarkMode = dark;

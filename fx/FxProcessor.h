@@ -4,6 +4,7 @@
 #include "processor/EffectSlots.h"
 #include "processor/HostTransport.h"
 #include "processor/MessageThreadHold.h"
+#include "processor/SteppedValueReporter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -83,6 +84,9 @@ private:
     EffectParameterValues effectParameters;
     HostTransport hostTransport;
     std::atomic<float>* masterBypass = nullptr;
+    // After the parameters: tells the host what a switch or a choice holds when it sent a value
+    // between two settings.
+    SteppedValueReporter steppedValueReporter { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLVMorvaFxAudioProcessor)
 };

@@ -32,7 +32,7 @@ void ZLVMorvaFxAudioProcessor::setStateInformation (const void* data, int sizeIn
     // Only the exact tag: unlike the instrument's restore, the case must match.
     if (xml->getTagName() == apvts.state.getType().toString())
     {
-        auto state = juce::ValueTree::fromXml (*xml);
+        auto state = StateAttributes::parameterTreeOf (*xml);
         StateAttributes::replaceNonFiniteParameterValues (state, apvts);
         apvts.replaceState (state);
     }
@@ -40,7 +40,7 @@ void ZLVMorvaFxAudioProcessor::setStateInformation (const void* data, int sizeIn
     // Unlike the instrument, a missing or unusable scale or theme keeps what the editor shows now.
     if (xml->hasAttribute (Names::uiScale))
     {
-        const auto saved = xml->getDoubleAttribute (Names::uiScale);
+        const auto saved = StateAttributes::readNumber (xml->getStringAttribute (Names::uiScale));
         if (std::isfinite (saved) && saved > 0.0)
             uiScale = StateAttributes::readUiScale (*xml, Names::uiScale, uiScale);
     }

@@ -13,10 +13,9 @@ MorvaFxEditorContent::MorvaFxEditorContent (ZLVMorvaFxAudioProcessor& p)
                  { /* withTooltips */ false, 1002, /* curveModeFontSize */ 0.0f, zlv::palette::darkTextOnAccent }),
       effectList (p.fxOrder, p.fxCardPresent, p.apvts, fxCardContainer)
 {
-    // The stored theme first, so every colour below, the painting and the panel start in it; the
-    // look-and-feel was built before the flag was set and takes its colours again.
+    // The stored theme first, so every colour below, the painting and the panel start in it.
     darkModeEnabled = processor.uiDarkMode;
-    lookAndFeel.applyThemeColours();
+    lookAndFeel.setDarkTheme (processor.uiDarkMode);
     setLookAndFeel (&lookAndFeel);
 
     buildHeader();
@@ -48,7 +47,7 @@ void MorvaFxEditorContent::buildHeader()
     settingsPanel.onClose = [this] { hideSettingsPanel(); };
     settingsPanel.forwardChoicesTo (onScaleChanged, onDarkModeChanged, onTooltipsChanged);
     settingsPanel.setScaleToggles (lastScale);
-    settingsPanel.setThemeToggles (darkModeEnabled);
+    settingsPanel.setThemeToggles (processor.uiDarkMode);
 
     addAndMakeVisible (bypassButton);
     zlv::styleEditorToggle (bypassButton, zlv::palette::darkTextOnAccent);
@@ -112,9 +111,9 @@ void MorvaFxEditorContent::buildFxPage()
     addEffectPopup.onChoose = [this] (auto type) { addEffect ((int) type); };
 }
 
-void MorvaFxEditorContent::applyThemeColours()
+void MorvaFxEditorContent::setDarkTheme (bool dark)
 {
-    lookAndFeel.applyThemeColours();
+    lookAndFeel.setDarkTheme (dark);
 }
 
 int MorvaFxEditorContent::getContentHeight() const

@@ -50,8 +50,8 @@ public:
     // fits the panel's whole box.
     int getContentHeight() const;
 
-    // Recolours what follows the theme; the caller repaints.
-    void applyThemeColours();
+    // The content's own theme (its instance's): recolours what follows it; the caller repaints.
+    void setDarkTheme (bool dark);
 
     zlv::SettingsPanel& getSettingsPanel() { return settingsPanel; }
 

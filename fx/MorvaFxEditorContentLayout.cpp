@@ -8,6 +8,8 @@
 
 namespace
 {
+constexpr int addEffectButtonWidth = 180;
+
 // A rectangle cut from the top (or bottom) of what remains, never more than remains.
 juce::Rectangle<int> takeTop (juce::Rectangle<int>& area, int height)
 {
@@ -34,9 +36,9 @@ void MorvaFxEditorContent::resized()
     fxPanelBounds = { 43, 162, 1411, juce::jmax (0, height - 215) };
     const auto inner = fxPanelBounds.reduced (16, 12);
 
-    // FX page: the ADD EFFECT button, then the card stack.
+    // FX page: the ADD EFFECT button (as wide as the instrument's) over the card stack.
     auto fxArea = inner;
-    addEffectButton.setBounds (takeTop (fxArea, 38));
+    addEffectButton.setBounds (takeTop (fxArea, 38).withWidth (addEffectButtonWidth));
     takeTop (fxArea, 10);
     fxCardContainer.setBounds (fxArea);
 
@@ -70,8 +72,9 @@ void MorvaFxEditorContent::resized()
 void MorvaFxEditorContent::paint (juce::Graphics& g)
 {
     const auto width = (float) getWidth();
+    const auto dark = zlv::isDarkTheme (*this);
 
-    g.fillAll (zlv::palette::windowBackground());
+    g.fillAll (zlv::palette::windowBackground (dark));
 
     g.setColour (zlv::palette::outline);
     g.drawLine (0.0f, 149.0f, width, 149.0f, 1.0f);
@@ -79,9 +82,9 @@ void MorvaFxEditorContent::paint (juce::Graphics& g)
     // The page's panel behind its controls; the FX page's lies behind the cards.
     zlv::drawEditorPanel (g, currentPage == sidechainPage ? sidechainPanelBounds : fxPanelBounds);
 
-    zlv::drawHeaderWord (g, "MORVA", { 43.0f, 8.0f, 700.0f, 130.0f }, zlv::palette::text());
+    zlv::drawHeaderWord (g, "MORVA", { 43.0f, 8.0f, 700.0f, 130.0f }, zlv::palette::text (dark));
     const auto morvaWidth = zlv::Fonts::getTextWidth (zlv::headerWordFont(), "MORVA");
     zlv::drawHeaderWord (g, "FX", { 43.0f + morvaWidth + 8.0f, 8.0f, 700.0f, 130.0f }, zlv::palette::accent);
 
-    zlv::drawEditorFooter (g, getWidth(), getHeight());
+    zlv::drawEditorFooter (g, getWidth(), getHeight(), dark);
 }

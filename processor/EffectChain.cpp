@@ -4,12 +4,13 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/ParamIDs.h"
+#include "processor/ParameterReading.h"
 
 namespace
 {
 float readClamped (const std::atomic<float>* value, float low, float high) noexcept
 {
-    return juce::jlimit (low, high, value->load (std::memory_order_relaxed));
+    return juce::jlimit (low, high, readParameterValue (value));
 }
 } // namespace
 

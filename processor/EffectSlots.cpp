@@ -1,10 +1,11 @@
 #include "processor/EffectSlots.h"
 
 #include "processor/ParamIDs.h"
+#include "processor/ParameterReading.h"
 
 namespace
 {
-float read (const std::atomic<float>* value) { return value->load (std::memory_order_relaxed); }
+float read (const std::atomic<float>* value) { return readParameterValue (value); }
 bool isOn (const std::atomic<float>* value) { return read (value) > 0.5f; }
 float readClamped (const std::atomic<float>* value, float low, float high) { return juce::jlimit (low, high, read (value)); }
 // A choice is truncated to its index and held within its list (clamped first: a float far outside

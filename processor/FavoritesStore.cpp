@@ -18,6 +18,18 @@ void createFolder (const juce::File& folder)
         folder.createDirectory();
 }
 
+// A copy of a favourites file that did not read, beside it under a name that says so and when:
+// "favorites.xml.damaged-20240131-154502" (with "-2" and on where that name is taken). False
+// when no copy could be made.
+bool keepDamagedFile (const juce::File& file)
+{
+    const auto stem = file.getFileName() + ".damaged-" + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+    auto copy = file.getSiblingFile (stem);
+    for (int n = 2; copy.exists(); ++n)
+        copy = file.getSiblingFile (stem + "-" + juce::String (n));
+    return file.copyFileTo (copy);
+}
+
 // Adds the id or removes it; true when it is a favourite afterwards.
 bool toggleIn (juce::StringArray& list, const juce::String& id)
 {
@@ -65,9 +77,13 @@ bool FavoritesStore::toggle (const juce::String& id)
     if (! lock.isLocked())
         return isFavorite (id);
 
-    auto list = load();
+    bool damaged = false;
+    auto list = load (&damaged);
     const bool nowFavorite = toggleIn (list, id);
-    save (list);
+    // The user's earlier favourites may still be in a file that does not read: it is kept before
+    // anything is written over it, and left alone when it cannot be.
+    if (! damaged || keepDamagedFile (getFile()))
+        save (list);
     ids = list;
     return nowFavorite;
 }
@@ -76,7 +92,7 @@ juce::File FavoritesStore::getFile() { return PlatformFolders::getFavoritesFile(
 
 juce::File FavoritesStore::getLockFile() { return getFile().getSiblingFile ("favorites.lock"); }
 
-juce::StringArray FavoritesStore::load()
+juce::StringArray FavoritesStore::load (bool* damaged)
 {
     juce::StringArray list;
     const auto file = getFile();
@@ -87,7 +103,11 @@ juce::StringArray FavoritesStore::load()
     const auto root = ExternalXml::parseFile (file);
 
     if (root == nullptr)
+    {
+        if (damaged != nullptr)
+            *damaged = true;
         return list;
+    }
 
     for (const auto* child : root->getChildIterator())
     {

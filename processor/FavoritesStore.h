@@ -15,7 +15,10 @@ public:
     void reload();
 
     // Adds the id to the file's current list, or removes it, and writes the list back; true when
-    // the id is a favourite afterwards. An empty id is never a favourite and changes nothing.
+    // the id is a favourite afterwards. An empty id is never a favourite and changes nothing. A
+    // file that is there but does not read is first copied beside itself as
+    // "favorites.xml.damaged-<date>-<time>"; when that copy fails, it is not written over and the
+    // change lasts in this store only.
     bool toggle (const juce::String& id);
 
     // From memory only: may lag behind other instances until the next reload or toggle.
@@ -32,8 +35,9 @@ public:
     static juce::File getLockFile();
 
 private:
-    // Both only with the lock held.
-    static juce::StringArray load();
+    // Both only with the lock held. damaged, when given, is set when the file is there but does
+    // not read (the list is then empty).
+    static juce::StringArray load (bool* damaged = nullptr);
     static void save (const juce::StringArray& list);
 
     juce::StringArray ids;

@@ -2,6 +2,7 @@
 
 #include "dsp/SidechainCurveModel.h"
 #include "processor/ParamIDs.h"
+#include "processor/SwitchParameter.h"
 
 namespace
 {
@@ -129,7 +130,7 @@ std::unique_ptr<juce::AudioParameterFloat> makeParameter (const juce::String& id
 std::unique_ptr<juce::AudioParameterBool> makeParameter (const juce::String& id, const juce::String& name,
                                                          bool defaultValue)
 {
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 0 }, name, defaultValue);
+    return std::make_unique<SwitchParameter> (juce::ParameterID { id, 0 }, name, defaultValue);
 }
 
 std::unique_ptr<juce::AudioParameterInt> makeParameter (const juce::String& id, const juce::String& name,

@@ -19,6 +19,7 @@
 #include "processor/HostTransport.h"
 #include "processor/MessageThreadHold.h"
 #include "processor/PresetLibrary.h"
+#include "processor/SteppedValueReporter.h"
 #include "processor/ZoneSetHandOver.h"
 
 #include <array>
@@ -172,6 +173,9 @@ private:
     StageParameterValues stageParameters { apvts };
     HostTransport hostTransport;
     VoiceParameterValues voiceParameters { apvts };
+    // After the parameters: tells the host what a switch or a choice holds when it sent a value
+    // between two settings.
+    SteppedValueReporter steppedValueReporter { *this };
 
     // State restore (PluginState.cpp): the saved preset, or an old state's sample path.
     void restorePresetFromState (const juce::String& presetId, const juce::String& legacySamplePath);

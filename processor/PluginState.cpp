@@ -26,7 +26,8 @@ std::optional<double> findLegacyCutoff (const juce::XmlElement& root)
 {
     for (auto* child : root.getChildIterator())
         if (child->getTagName().equalsIgnoreCase (parameterTag) && child->getStringAttribute ("id") == legacyCutoffParameterId)
-            return child->getDoubleAttribute ("value", 0.5);
+            return child->hasAttribute ("value") ? StateAttributes::readNumber (child->getStringAttribute ("value"))
+                                                 : 0.5;
 
     return std::nullopt;
 }
@@ -72,7 +73,7 @@ void ZLVSubforgeAudioProcessor::setStateInformation (const void* data, int sizeI
 
     if (xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
     {
-        auto restored = juce::ValueTree::fromXml (*xml);
+        auto restored = StateAttributes::parameterTreeOf (*xml);
         StateAttributes::replaceNonFiniteParameterValues (restored, apvts);
         apvts.replaceState (restored);
     }

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/ParamIDs.h"
+#include "processor/ParameterReading.h"
 
 namespace
 {
@@ -106,7 +107,7 @@ ZLVSubforgeAudioProcessor::VoiceParameterValues::VoiceParameterValues (juce::Aud
 
 void ZLVSubforgeAudioProcessor::updateVoiceParameters()
 {
-    const auto raw = [] (const std::atomic<float>* value) { return value->load (std::memory_order_relaxed); };
+    const auto raw = [] (const std::atomic<float>* value) { return readParameterValue (value); };
     const auto& p = voiceParameters;
 
     const auto cutoff = raw (p.filterCutoff);

@@ -62,6 +62,13 @@ std::optional<float> readUnitNumber (const juce::String& token)
         return std::nullopt;
     return (float) juce::jlimit (0.0, 1.0, value);
 }
+
+void removeTextElements (juce::XmlElement& element)
+{
+    element.deleteAllTextElements();
+    for (auto* child : element.getChildIterator())
+        removeTextElements (*child);
+}
 } // namespace
 
 juce::String formatFxOrder (const FxOrder& order)
@@ -182,18 +189,45 @@ std::optional<CustomCurve> parseCustomCurve (const juce::String& text)
     return curve;
 }
 
+double readNumber (const juce::String& text)
+{
+    constexpr int safeExponentDigits = 9;   // JUCE gathers the exponent in an int
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        if (*p != 'e' && *p != 'E')
+            continue;
+        auto digit = p + 1;
+        if (*digit == '+' || *digit == '-')
+            ++digit;
+        while (*digit == '0')
+            ++digit;
+        int significantDigits = 0;
+        for (; digit.isDigit(); ++digit)
+            if (++significantDigits > safeExponentDigits)
+                return std::numeric_limits<double>::quiet_NaN();
+    }
+    return text.getDoubleValue();
+}
+
 float readUiScale (const juce::XmlElement& root, const juce::Identifier& attribute, float valueWhenAbsent)
 {
     if (! root.hasAttribute (attribute.toString()))
         return valueWhenAbsent;
 
-    const auto scale = root.getDoubleAttribute (attribute);
+    const auto scale = readNumber (root.getStringAttribute (attribute.toString()));
     if (! std::isfinite (scale) || scale <= 0.0)
         return defaultUiScale;
 
     // Clamping against the float bounds widened to double gives what narrowing first would, and
     // never narrows a double that lies beyond the range of float.
     return (float) juce::jlimit ((double) minimumUiScale, (double) maximumUiScale, scale);
+}
+
+juce::ValueTree parameterTreeOf (const juce::XmlElement& xml)
+{
+    juce::XmlElement elementsOnly (xml);
+    removeTextElements (elementsOnly);
+    return juce::ValueTree::fromXml (elementsOnly);
 }
 
 void replaceNonFiniteParameterValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& apvts)
@@ -208,7 +242,7 @@ void replaceNonFiniteParameterValues (juce::ValueTree& state, juce::AudioProcess
         if (parameter == nullptr || ! child.hasProperty (valueProperty))
             continue;
 
-        const auto value = (double) child.getProperty (valueProperty);
+        const auto value = readNumber (child.getProperty (valueProperty).toString());
         if (std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max())
             continue;
 

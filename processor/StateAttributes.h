@@ -74,7 +74,16 @@ std::optional<CustomCurve> parseCustomCurve (const juce::String& text);
 // The saved scale: valueWhenAbsent without the attribute; the default when it is not a finite
 // number above 0; otherwise held to the editor's sizes. The bounds are compared as floats, since
 // the text is a float widened to double (150 % reads back as 0.956250011920929 and stays 150 %).
+// A number of a state block's text as JUCE reads numbers; NaN for a text whose exponent has ten
+// digits or more, on which JUCE's reading overflows (no state of ours holds one).
+double readNumber (const juce::String& text);
+
 float readUiScale (const juce::XmlElement& root, const juce::Identifier& attribute, float valueWhenAbsent);
+
+// The parameter tree a state's XML holds. Character data between its elements, which a tree
+// cannot hold and no state of ours has, is left out, as JUCE's conversion would leave it out after
+// asserting.
+juce::ValueTree parameterTreeOf (const juce::XmlElement& xml);
 
 // A damaged block must never put NaN or infinity into the DSP: every parameter child whose value
 // is not a finite float gets the parameter's default before the tree takes it.

@@ -62,6 +62,35 @@ TEST (GearButton, TeethBodyAndHoleScaleWithTheButton)
     }
 }
 
+TEST (GearButton, IsSolidFromItsHoleToTheTipOfEveryToothAtEveryWindowScale)
+{
+    // Each tooth reaches one unit into the body; that overlap is ink like the rest.
+    const auto path = zlv::GearButton::makeGearPath (30.0f, 30.0f);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_TRUE (path.contains (pointAt ({ 15.0f, 15.0f }, (float) k * juce::MathConstants<float>::pi / 4.0f, 8.2f)))
+            << "tooth " << k;
+
+    zlv::GearButton gear ("GearButton");
+    gear.setBounds (0, 0, 30, 30);
+    for (const float scale : { 0.6375f, 0.95625f })   // the window at 100 % and 150 %
+    {
+        const auto image = morva::test::renderComponent (gear, scale);
+        const juce::Point<float> centre (15.0f * scale, 15.0f * scale);
+        for (int k = 0; k < 8; ++k)
+        {
+            const auto angle = (float) k * juce::MathConstants<float>::pi / 4.0f;
+            // from just outside the hole (3.65) to just inside the tip (14), one pixel at a time
+            for (float radius = 4.8f * scale; radius <= 13.0f * scale; radius += 1.0f)
+            {
+                const auto p = pointAt (centre, angle, radius);
+                EXPECT_GE (pixelAt (image, (int) p.x, (int) p.y).getAlpha(), 200)
+                    << "scale " << scale << ", tooth " << k << ", radius " << radius / scale;
+            }
+        }
+        EXPECT_EQ (pixelAt (image, (int) centre.x, (int) centre.y).getAlpha(), 0) << "the hole";
+    }
+}
+
 TEST (GearButton, NarrowerThanTwoUnitsItDrawsNothing)
 {
     zlv::GearButton gear ("GearButton");

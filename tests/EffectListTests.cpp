@@ -2,6 +2,7 @@
 
 #include "processor/ParamIDs.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/ParameterGestureLog.h"
 #include "ui/EffectList.h"
 
 #include <array>
@@ -151,6 +152,17 @@ TEST_F (EffectListFixture, ADraggedCardFollowsThePointerWhileTheOthersLeaveItsSl
     EXPECT_TRUE (list.getDragStartOrder().empty());
 }
 
+TEST_F (EffectListFixture, TheDraggedCardIsDrawnAboveEveryOtherCard)
+{
+    // distortion is the stack's first child, drawn first: the drag lifts it over the rest
+    list.startDrag (&card (FxType::distortion));
+    EXPECT_EQ (stack.getIndexOfChildComponent (&card (FxType::distortion)), stack.getNumChildComponents() - 1);
+    list.moveDrag (&card (FxType::distortion), 400);
+    EXPECT_EQ (stack.getIndexOfChildComponent (&card (FxType::distortion)), stack.getNumChildComponents() - 1);
+    list.endDrag (&card (FxType::distortion));
+    EXPECT_EQ (order(), (Order { 3, 1, 0, 2, 4, 5 }));
+}
+
 TEST_F (EffectListFixture, TheDragTargetCountsTheScroll)
 {
     list.scrollByWheel (-10.0f);   // offset 105
@@ -181,6 +193,20 @@ TEST_F (EffectListFixture, RemovedEffectsKeepTheirSlotAndComeBackThere)
     list.addEffect (7);
     list.removeEffect (-1);
     EXPECT_EQ (list.getNumPresent(), 5);
+}
+
+TEST_F (EffectListFixture, AddingOrRemovingAnEffectSwitchesItsParameterInsideOneGesture)
+{
+    auto* reverb = processor.apvts.getParameter (ParamIDs::reverbEnabled);
+    auto* chorus = processor.apvts.getParameter (ParamIDs::chorusEnabled);
+    morva::test::ParameterGestureLog log ({ reverb, chorus });
+    list.removeEffect (FxType::reverb);
+    list.addEffect (FxType::chorus);
+    list.addEffect (FxType::reverb);
+    EXPECT_EQ (log.gestureBegins(), (std::vector<juce::String> { "reverbEnabled", "chorusEnabled", "reverbEnabled" }));
+    EXPECT_EQ (log.gestureEnds(), log.gestureBegins());
+    EXPECT_EQ (log.valueChanges(), 3);
+    EXPECT_TRUE (log.everyChangeInsideAGesture());
 }
 
 TEST_F (EffectListFixture, AnOrderIsWrittenOnlyWhenItIsAnOrderOfAllSixEffects)

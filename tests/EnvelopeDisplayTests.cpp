@@ -206,6 +206,30 @@ TEST_F (EnvelopeDisplayTest, EachHandleMovesItsParametersInsideOneGesturePerDrag
     }
 }
 
+TEST_F (EnvelopeDisplayTest, ASecondPressWhileAHandleIsHeldEndsEveryGestureExactlyOnce)
+{
+    // Two touch points, or a second mouse button, pressed before the first is released: the
+    // second press grabs nothing, and each gesture the first began ends once.
+    setEnvelope ({ 0.0f, 1000.0f, 0.25f, 1000.0f, 0.0f });
+    const juce::Point<float> decayEnd { xAt (1.0f, 3.0f), bottom - 0.25f * plotH };
+    const juce::Point<float> releaseEnd { xAt (2.0f, 3.0f), bottom };
+    morva::test::ParameterGestureLog log (envelopeParameters());
+
+    mouse.down (decayEnd);
+    mouse.down (releaseEnd);
+    EXPECT_EQ (display.getDragHandle(), Handle::decaySustain);
+    mouse.drag ({ xAt (1.5f, 3.0f), decayEnd.y });
+    mouse.up ({ xAt (1.5f, 3.0f), decayEnd.y });
+    mouse.up (releaseEnd);
+
+    const std::vector<juce::String> decayAndSustain { ParamIDs::ampDecay, ParamIDs::ampSustain };
+    EXPECT_EQ (log.gestureBegins(), decayAndSustain);
+    EXPECT_EQ (log.gestureEnds(), decayAndSustain);
+    EXPECT_TRUE (log.everyChangeInsideAGesture());
+    EXPECT_NEAR (plain (ParamIDs::ampDecay), 1500.0f, 1.0f);
+    EXPECT_NEAR (plain (ParamIDs::ampRelease), 1000.0f, 1.0f);
+}
+
 TEST_F (EnvelopeDisplayTest, CurveHandleHidesWhenTheDecayHasNothingToBend)
 {
     struct Case

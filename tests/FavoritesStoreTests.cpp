@@ -139,6 +139,31 @@ TEST_F (FavoritesStoreTest, UnreadableFileEmptiesTheListAndIsReplacedByTheNextTo
     EXPECT_EQ (idsInFile(), juce::StringArray ("ps_b"));
 }
 
+TEST_F (FavoritesStoreTest, ADamagedFileIsKeptBesideItselfBeforeTheFirstWriteOverIt)
+{
+    const juce::String damaged ("<MORVA_FAVORITES><Favorite id=\"ps_a\"/><Favorite id=\"ps_b\"/><Fav");
+    writeFile (damaged);
+    FavoritesStore store;
+    EXPECT_TRUE (store.getIds().isEmpty()) << "it reads as empty, as before";
+    EXPECT_EQ (file.loadFileAsString(), damaged) << "reading changes nothing";
+
+    EXPECT_TRUE (store.toggle ("ps_c"));
+    EXPECT_EQ (idsInFile(), juce::StringArray ("ps_c"));
+    const auto kept = file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "favorites.xml.damaged-*");
+    ASSERT_EQ (kept.size(), 1);
+    EXPECT_EQ (kept[0].loadFileAsString(), damaged);
+
+    // The file written over it reads: later writes keep nothing more.
+    EXPECT_TRUE (store.toggle ("ps_d"));
+    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "favorites.xml.damaged-*").size(), 1);
+
+    // A second damage, later, is kept beside the first one.
+    writeFile ("not xml at all");
+    EXPECT_TRUE (store.toggle ("ps_e"));
+    EXPECT_EQ (idsInFile(), juce::StringArray ("ps_e"));
+    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "favorites.xml.damaged-*").size(), 2);
+}
+
 TEST_F (FavoritesStoreTest, UnwritableFileKeepsTheChangeInMemoryOnly)
 {
     // A folder with content where the file should be: nothing can be read or written.

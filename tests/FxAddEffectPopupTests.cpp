@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/EscapeKey.h"
 #include "tests/support/UiHarness.h"
 #include "ui/FxAddEffectPopup.h"
 #include "ui/Palette.h"
@@ -132,23 +133,8 @@ TEST_F (AddEffectPopup, WithNothingAbsentItSaysSoAndStaysOpenWhenClicked)
 
 TEST_F (AddEffectPopup, EscapeClosesItUnlessAModifierIsHeld)
 {
-    struct Case
-    {
-        juce::ModifierKeys modifiers;
-        bool closes;
-    };
-    for (const auto& c : { Case { {}, true }, Case { juce::ModifierKeys::shiftModifier, false },
-                           Case { juce::ModifierKeys::ctrlModifier, false },
-                           Case { juce::ModifierKeys::altModifier, false } })
-    {
-        popup.show ({ FxType::delay }, anchor);
-        const bool consumed = popup.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, c.modifiers, 0));
-        EXPECT_EQ (consumed, c.closes);
-        EXPECT_EQ (popup.isVisible(), ! c.closes);
-    }
-    popup.show ({ FxType::delay }, anchor);
-    EXPECT_FALSE (popup.keyPressed (juce::KeyPress ('a')));
-    EXPECT_TRUE (popup.isVisible());
+    morva::test::expectOnlyPlainEscapeCloses (popup, [this] { popup.show ({ FxType::delay }, anchor); });
+    EXPECT_TRUE (chosen.empty());
 }
 
 TEST_F (AddEffectPopup, TheRowUnderTheMouseIsHighlighted)

@@ -2,6 +2,7 @@
 
 #include "fx/FxCardFx.h"
 #include "fx/FxProcessor.h"
+#include "processor/DarkMode.h"
 #include "processor/ParamIDs.h"
 #include "tests/support/UiHarness.h"
 #include "ui/FxCard.h"

@@ -22,6 +22,10 @@ class FxSweep : public ::testing::TestWithParam<std::tuple<PluginBundle, double>
 class FxState : public ::testing::TestWithParam<PluginBundle>
 {
 };
+
+class FxAutomation : public ::testing::TestWithParam<PluginBundle>
+{
+};
 } // namespace
 
 // One instance per rate, prepared again for every block size the way a host changes its buffer.
@@ -87,4 +91,17 @@ TEST_P (FxState, DamagedStatesRestoreHarmlessly)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllFormats, FxState, ::testing::Values (effectVst3, effectLv2),
+                          [] (const auto& info) { return std::string (info.param.format); });
+
+// A host may send any float as a parameter's value, NaN and infinities included: whatever value a
+// parameter is given, the output stays finite.
+TEST_P (FxAutomation, EverySampleStaysFiniteWhateverValueTheHostGivesAParameter)
+{
+    auto plugin = loadPlugin (GetParam(), 48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    const auto problem = playUnusualParameterValues (*plugin, false);
+    EXPECT_FALSE (problem.has_value()) << *problem;
+}
+
+INSTANTIATE_TEST_SUITE_P (AllFormats, FxAutomation, ::testing::Values (effectVst3, effectLv2),
                           [] (const auto& info) { return std::string (info.param.format); });

@@ -204,6 +204,41 @@ TEST_F (FxEditorTest, CardsStackInTheEffectOrderAndADragReordersThem)
     EXPECT_EQ (orderOf (processor), (std::array<int, 6> { 3, 1, 2, 0, 4, 5 }));
 }
 
+TEST_F (FxEditorTest, TheAddEffectButtonIsAsWideAsTheInstrumentsOverTheCards)
+{
+    open();
+    EXPECT_EQ (buttonNamed (content(), "+  ADD EFFECT").getBounds(), juce::Rectangle<int> (59, 174, 180, 38));
+    auto& firstCard = cardOf (content(), ZLVMorvaFxAudioProcessor::erosion);
+    EXPECT_EQ (firstCard.getParentComponent()->getBounds(), juce::Rectangle<int> (59, 222, 1379, 917 - 287));
+}
+
+TEST_F (FxEditorTest, ACardMidDragIsDrawnOverTheCardsItPasses)
+{
+    open();
+    auto& distortion = cardOf (content(), ZLVMorvaFxAudioProcessor::distortion);
+    // Half a pitch down: over the delay card, which lies after it among the stack's children.
+    const auto press = content().getLocalPoint (&distortion, juce::Point<float> (20.0f, 130.0f));
+    morva::test::MouseDriver mouse (content());
+    mouse.down (press);
+    mouse.drag (press.translated (0.0f, 80.0f));
+    ASSERT_EQ (distortion.getY(), 240);
+
+    // Its power button's accent ring shows where the delay card's body would otherwise be.
+    auto* power = findDescendant<juce::Button> (distortion, [] (juce::Button& b) { return b.getName() == "FxCardFxPowerButton"; });
+    ASSERT_NE (power, nullptr);
+    const auto area = content().getLocalArea (power, power->getLocalBounds());
+    auto* grain = findDescendant<zlv::GrainOverlay> (content(), [] (auto&) { return true; });
+    grain->setVisible (false);
+    const auto image = morva::test::renderComponent (content());
+    int accentPixels = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (morva::test::coloursMatch (morva::test::pixelAt (image, x, y), zlv::palette::effectAccents[0], 40))
+                ++accentPixels;
+    EXPECT_GT (accentPixels, 20);
+    mouse.up (press.translated (0.0f, 80.0f));
+}
+
 TEST_F (FxEditorTest, ADragEndingAfterTheEffectsChangedLeavesTheOrderAPermutation)
 {
     open();
@@ -303,7 +338,7 @@ TEST_F (FxEditorTest, TheHeaderWordsAreMorvaAndFxInTheAccentEightUnitsFurtherInB
                     firstAccentColumn = x;
                     break;
                 }
-                if (morva::test::coloursMatch (pixel, zlv::palette::text()))
+                if (morva::test::coloursMatch (pixel, zlv::palette::text (dark)))
                     ++textPixels;
             }
         // The F's own side bearing, less its outline and the tilt, puts ink a few units in.

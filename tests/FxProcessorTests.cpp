@@ -231,7 +231,7 @@ TEST (FxState, RoundTripRestoresParametersAndUiState)
 
 TEST (FxState, MissingOrUnusableScaleAndThemeKeepTheCurrentValues)
 {
-    for (const auto* scaleAttribute : { "", " uiScale=\"nan\"", " uiScale=\"-1\"", " uiScale=\"0\"" })
+    for (const auto* scaleAttribute : { "", " uiScale=\"nan\"", " uiScale=\"-1\"", " uiScale=\"0\"", " uiScale=\"1e99999999999\"" })
     {
         ZLVMorvaFxAudioProcessor effect;
         effect.uiScale = 0.796875f;

@@ -71,11 +71,11 @@ void recordCall (bool isAllocation) noexcept
     call.isAllocation = isAllocation;
     call.numFrames = backtrace (call.frames.data(), (int) call.frames.size());
 
+    // The wrapper's copy may sit some frames up: unoptimised builds keep the standard library's
+    // allocator and the mapping's constructors as frames of their own, inside the bundle too.
     for (int i = 0; i < call.numFrames; ++i)
     {
         const auto* frame = call.frames[(size_t) i];
-        if (! isIn (bundleCode.all, frame))
-            continue;
         if (isIn (bundleCode.wrapperBusCopy, frame))
         {
             ++wrapperCopyCounts[isAllocation ? 1 : 0];
@@ -87,7 +87,6 @@ void recordCall (bool isAllocation) noexcept
                 }
             return;
         }
-        break;
     }
 
     if (numRecordedCalls < maxRecordedCalls)

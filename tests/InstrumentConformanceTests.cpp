@@ -25,6 +25,12 @@ class InstrumentState : public ::testing::TestWithParam<PluginBundle>
 protected:
     static void SetUpTestSuite() { ASSERT_FALSE (installPresetZones (1).isEmpty()); }
 };
+
+class InstrumentAutomation : public ::testing::TestWithParam<PluginBundle>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_FALSE (installPresetZones (1).isEmpty()); }
+};
 } // namespace
 
 // One instance per rate, prepared again for every block size the way a host changes its buffer.
@@ -93,4 +99,17 @@ TEST_P (InstrumentState, DamagedStatesRestoreHarmlessly)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllFormats, InstrumentState, ::testing::Values (instrumentVst3, instrumentLv2),
+                          [] (const auto& info) { return std::string (info.param.format); });
+
+// A host may send any float as a parameter's value, NaN and infinities included: whatever value a
+// parameter is given, the output stays finite.
+TEST_P (InstrumentAutomation, EverySampleStaysFiniteWhateverValueTheHostGivesAParameter)
+{
+    auto plugin = loadPlugin (GetParam(), 48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    const auto problem = playUnusualParameterValues (*plugin, true);
+    EXPECT_FALSE (problem.has_value()) << *problem;
+}
+
+INSTANTIATE_TEST_SUITE_P (AllFormats, InstrumentAutomation, ::testing::Values (instrumentVst3, instrumentLv2),
                           [] (const auto& info) { return std::string (info.param.format); });

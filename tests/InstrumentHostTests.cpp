@@ -3,6 +3,7 @@
 #include "processor/ParameterLayout.h"
 #include "processor/PlatformFolders.h"
 #include "processor/PresetLibrary.h"
+#include "tests/support/PitchMeasurement.h"
 #include "tests/support/PluginHost.h"
 #include "tests/support/SampleGenerator.h"
 #include "tests/support/SyntheticZones.h"
@@ -135,7 +136,7 @@ TEST (InstrumentHost, StateOfOneInstanceRestoresEveryParameterAndThePresetInAnot
     vendorFolder.deleteRecursively();
 }
 
-TEST (InstrumentHost, NotesPlayAtTheirPitchFromTheRenderedSampleSet)
+TEST (InstrumentHost, NotesPlayInTuneFromTheRenderedSampleSetAtEveryRate)
 {
     // The start-up preset ("1deepsub", a Sustain bass with all four zones), rendered short.
     const auto presetsFolder = PlatformFolders::getPresetsFolderCandidates().getFirst();
@@ -144,17 +145,18 @@ TEST (InstrumentHost, NotesPlayAtTheirPitchFromTheRenderedSampleSet)
                                                         "ps_edb789b1", "--seconds", "1.5" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    for (const double rate : { 44100.0, 96000.0 })
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
     {
         constexpr int blockSize = 512;
         auto plugin = morva::test::loadPlugin (MORVA_VST3_BUNDLE, rate, blockSize);
         ASSERT_NE (plugin, nullptr);
 
-        // One note in each zone's range, both ends of the keyboard's bass register included.
-        for (const int note : { 41, 48, 55, 60, 67, 72, 79, 84 })
+        // Each zone's root, and notes between the roots that play a zone up to six semitones up
+        // or five down, both ends of the keyboard's bass register included.
+        for (const int note : { 41, 48, 54, 55, 60, 66, 67, 72, 79, 84 })
         {
             SCOPED_TRACE (juce::String (note) + " at " + juce::String (rate));
-            const int length = (int) (0.6 * rate);
+            const int length = (int) (0.5 * rate);
             juce::AudioBuffer<float> output (2, length);
             juce::AudioBuffer<float> block (2, blockSize);
             for (int start = 0; start < length; start += blockSize)
@@ -168,14 +170,14 @@ TEST (InstrumentHost, NotesPlayAtTheirPitchFromTheRenderedSampleSet)
             // Let the note end before the next one starts.
             juce::MidiBuffer off, none;
             off.addEvent (juce::MidiMessage::noteOff (1, note), 0);
-            for (int b = 0; b < 40; ++b)
+            for (int b = 0; b * blockSize < (int) (0.2 * rate); ++b)
                 plugin->processBlock (block, b == 0 ? off : none);
 
-            // Measured after the attack, over a steady stretch.
-            const int from = (int) (0.2 * rate);
-            const auto measured = morva::test::measureFrequency (output.getReadPointer (0, from), length - from, rate);
-            EXPECT_LT (std::abs (morva::test::centsBetween (measured, morva::test::noteFrequency (note))), 5.0)
-                << measured << " Hz";
+            // Measured after the attack, over a steady stretch, to a small fraction of a cent.
+            const int from = (int) (0.15 * rate);
+            const auto expected = morva::test::noteFrequency (note);
+            const auto measured = morva::test::fundamentalFrequency (output.getReadPointer (0, from), length - from, rate, expected);
+            EXPECT_LT (std::abs (morva::test::centsBetween (measured, expected)), 1.0) << measured << " Hz";
         }
     }
     presetsFolder.getParentDirectory().getParentDirectory().deleteRecursively();

@@ -78,13 +78,13 @@ int countPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::
 }
 } // namespace
 
-TEST (LookAndFeel, ThemeColoursFollowTheFlagWhenApplied)
+TEST (LookAndFeel, ThemeColoursFollowItsOwnThemeWhateverTheProcessShows)
 {
     zlv::ZLVLookAndFeel lookAndFeel;
     for (const bool dark : { true, false })
     {
-        const ScopedDarkMode theme (dark);
-        lookAndFeel.applyThemeColours();
+        const ScopedDarkMode processTheme (! dark);
+        lookAndFeel.setDarkTheme (dark);
         for (const auto& entry : themeColours)
             EXPECT_EQ (lookAndFeel.findColour (entry.colourId).getARGB(), dark ? entry.dark : entry.light)
                 << "colour id 0x" << juce::String::toHexString (entry.colourId) << (dark ? " dark" : " light");
@@ -179,7 +179,7 @@ TEST (LookAndFeel, BothKnobStylesPointTheAccentAtTheValueInBothThemes)
 
     for (const bool dark : { true, false })
     {
-        const ScopedDarkMode theme (dark);
+        lookAndFeel.setDarkTheme (dark);
         for (const bool imageKnob : { true, false })
         {
             for (const float position : { 0.0f, 0.3f, 0.75f })
@@ -196,7 +196,7 @@ TEST (LookAndFeel, BothKnobStylesPointTheAccentAtTheValueInBothThemes)
     }
 }
 
-TEST (LookAndFeel, DrawnKnobBodyAndTicksFollowTheFlagAtPaint)
+TEST (LookAndFeel, DrawnKnobBodyAndTicksFollowItsThemeAtPaint)
 {
     zlv::ZLVLookAndFeel lookAndFeel;
     const juce::Point<float> centre (100.0f, 100.0f);
@@ -208,7 +208,7 @@ TEST (LookAndFeel, DrawnKnobBodyAndTicksFollowTheFlagAtPaint)
     juce::Colour tickColours[2], bodyColours[2];
     for (const bool dark : { true, false })
     {
-        const ScopedDarkMode theme (dark);
+        lookAndFeel.setDarkTheme (dark);
         const auto image = drawKnob (lookAndFeel, false, 0.0f);
         tickColours[dark] = strongestPixelNear (image, tick, 2);
         bodyColours[dark] = pixelAt (image, body.x, body.y);
@@ -250,7 +250,7 @@ TEST (LookAndFeel, SegmentsRoundOnlyTheirOuterCornersAndDivideTheirRightEdge)
     zlv::ZLVLookAndFeel lookAndFeel;
     for (const bool dark : { true, false })
     {
-        const ScopedDarkMode theme (dark);
+        lookAndFeel.setDarkTheme (dark);
         for (const auto& c : cases)
         {
             juce::TextButton button;
@@ -267,7 +267,7 @@ TEST (LookAndFeel, SegmentsRoundOnlyTheirOuterCornersAndDivideTheirRightEdge)
             EXPECT_EQ (! coloursMatch (edgeMiddle, face, 3), c.divider) << c.edge;
             if (c.divider)
             {
-                const auto expected = face.interpolatedWith (zlv::palette::windowBackground(), 0.35f * 0.5f);
+                const auto expected = face.interpolatedWith (zlv::palette::windowBackground (dark), 0.35f * 0.5f);
                 EXPECT_TRUE (coloursMatch (edgeMiddle, expected, 3)) << c.edge << (dark ? " dark" : " light");
                 EXPECT_TRUE (coloursMatch (pixelAt (image, 99, 1), face, 3)) << c.edge;
             }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fx/FxProcessor.h"
 #include "processor/ParamIDs.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
@@ -154,4 +155,36 @@ TEST (ParameterLayout, EnabledParameterForEachEffectAndOutOfRangeValues)
     };
     for (const auto& [type, id] : cases)
         EXPECT_EQ (enabledParameterIdForFxType ((P::FxType) type), id) << type;
+}
+
+// What the processors read of a switch: on from one half up, and the parameter itself reads
+// exactly the state it is in, whatever value a host gave it.
+TEST (ParameterLayout, EverySwitchOfBothPlugInsIsOnFromOneHalfUpAndReadsExactlyZeroOrOne)
+{
+    ZLVSubforgeAudioProcessor instrument;
+    ZLVMorvaFxAudioProcessor effect;
+    const std::pair<float, float> cases[] = {
+        { 0.0f, 0.0f }, { 0.2f, 0.0f }, { 0.4999f, 0.0f }, { 0.5f, 1.0f }, { 0.784f, 1.0f }, { 1.0f, 1.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+    };
+    int switches = 0;
+    for (auto* apvts : { &instrument.apvts, &effect.apvts })
+    {
+        for (auto* parameter : apvts->processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            if (! ranged->isBoolean())
+                continue;
+            ++switches;
+            for (const auto& [hostValue, state] : cases)
+            {
+                ranged->setValueNotifyingHost (hostValue);
+                EXPECT_EQ (ranged->getValue(), state) << ranged->getParameterID() << " set to " << hostValue;
+                EXPECT_EQ (apvts->getRawParameterValue (ranged->getParameterID())->load(), state)
+                    << ranged->getParameterID() << " set to " << hostValue;
+                EXPECT_EQ (ranged->getCurrentValueAsText(), state > 0.5f ? "On" : "Off");
+            }
+        }
+    }
+    EXPECT_EQ (switches, 12 + 10);
 }

@@ -251,6 +251,7 @@ TEST_F (PluginStateTest, EachDamagedAttributeFallsBackOnItsOwn)
         { "negative scale", setAttribute ("uiScale", "-1"), scaleIs (0.6375f) },
         { "scale of text", setAttribute ("uiScale", "large"), scaleIs (0.6375f) },
         { "huge scale", setAttribute ("uiScale", "1e300"), scaleIs (0.95625f) },
+        { "scale with an exponent too long to read", setAttribute ("uiScale", "1e+0099999999999"), scaleIs (0.6375f) },
         { "tiny scale", setAttribute ("uiScale", "0.01"), scaleIs (0.478125f) },
         // The sizes as saved: each float widened to double.
         { "150 % as saved", setAttribute ("uiScale", juce::String ((double) 0.95625f)), scaleIs (0.95625f) },
@@ -351,6 +352,8 @@ TEST_F (PluginStateTest, ParameterValuesThatAreNotFiniteTakeTheirDefaults)
     auto xml = xmlOf (saveState (source));
     const std::pair<const char*, const char*> damaged[] = {
         { "filterCutoff", "nan" }, { "delayFeedback", "inf" }, { "reverbMix", "-inf" }, { "chorusRate", "1e300" },
+        // an exponent too long for JUCE's number reading, which overflows on it
+        { "reverbSize", "1e-99999999999" },
     };
     for (auto* child : xml->getChildIterator())
         for (const auto& [id, text] : damaged)

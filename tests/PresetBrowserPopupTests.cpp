@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TestFolders.h"
+#include "tests/support/EscapeKey.h"
 #include "tests/support/UiHarness.h"
 #include "ui/Palette.h"
 #include "ui/PresetBrowserPopup.h"
@@ -352,6 +353,12 @@ TEST_F (PresetBrowserTest, RowClickSelectsDoubleClickAndOutsideClickClose)
     click ({ browser->getListArea().getCentreX(), browser->getListArea().getBottom() - 5 });
     EXPECT_TRUE (browser->isVisible());
     EXPECT_EQ (lastSelected, visible[3]->id);
+}
+
+TEST_F (PresetBrowserTest, EscapeClosesItUnlessAModifierIsHeld)
+{
+    morva::test::expectOnlyPlainEscapeCloses (*browser, [this] { open(); });
+    EXPECT_EQ (selections, 0);
 }
 
 TEST_F (PresetBrowserTest, ScrollingIsLimitedToTheContent)

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "processor/PresetLibrary.h"
+#include "tests/support/PitchMeasurement.h"
 #include "tests/support/SampleGenerator.h"
 #include "tests/support/TestFolders.h"
 
@@ -29,9 +30,8 @@ struct DecodedZone
 
 DecodedZone decode (const juce::File& file)
 {
-    static juce::AudioFormatManager formats;
-    if (formats.getNumKnownFormats() == 0)
-        formats.registerBasicFormats();
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
 
     DecodedZone zone;
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
@@ -88,26 +88,6 @@ Spectrum spectrumOf (const std::vector<float>& x, double fromSeconds, double toS
     return spectrum;
 }
 
-// The lowest spectral peak within 12 dB of the strongest one (60 Hz to 8 kHz), refined
-// between bins; 0 when there is none.
-double lowestStrongPeakHz (const Spectrum& s)
-{
-    const int lo = (int) (60.0 / s.binHz), hi = (int) (8000.0 / s.binHz);
-    float strongest = 0.0f;
-    for (int i = lo; i < hi; ++i)
-        strongest = juce::jmax (strongest, s.magnitude[(size_t) i]);
-    for (int i = lo; i < hi; ++i)
-    {
-        const float m = s.magnitude[(size_t) i];
-        if (m >= 0.25f * strongest && m >= s.magnitude[(size_t) i - 1] && m >= s.magnitude[(size_t) i + 1])
-        {
-            const double l = std::log (s.magnitude[(size_t) i - 1]), c = std::log (m), r = std::log (s.magnitude[(size_t) i + 1]);
-            return (i + 0.5 * (l - r) / (l - 2.0 * c + r)) * s.binHz;
-        }
-    }
-    return 0.0;
-}
-
 struct TableZone
 {
     const PresetEntry* preset;
@@ -157,6 +137,14 @@ protected:
         return render (fullRender, samplePresetArguments());
     }
 
+    static const RenderedSet& reeseSet() // every Reese preset at full length
+    {
+        juce::StringArray arguments;
+        for (const auto* entry : library().getPresetsInCategory ("Reese"))
+            arguments.addArray ({ "--preset", entry->id });
+        return render (reeseRender, arguments);
+    }
+
     static const RenderedSet& fullSetAgain() // the same again, with another thread count
     {
         auto arguments = samplePresetArguments();
@@ -170,6 +158,7 @@ protected:
         tinyRender.reset();
         fullRender.reset();
         fullRenderAgain.reset();
+        reeseRender.reset();
     }
 
     static const PresetLibrary& library()
@@ -208,7 +197,7 @@ private:
         return *set;
     }
 
-    static inline std::unique_ptr<RenderedSet> shortRender, tinyRender, fullRender, fullRenderAgain;
+    static inline std::unique_ptr<RenderedSet> shortRender, tinyRender, fullRender, fullRenderAgain, reeseRender;
 };
 
 TEST_F (SampleSetTest, EveryZoneFileOfTheTableIsWrittenAndDecodes)
@@ -279,25 +268,31 @@ TEST_F (SampleSetTest, FullLengthNotesLastAndShortRendersMatchTheirStart)
     }
 }
 
-TEST_F (SampleSetTest, EveryZoneOfTheTunedCategoriesSoundsAtItsRootNote)
+// The fundamental of every zone file over its held part (past the attack, before the end fade),
+// to a small fraction of a cent: the phase of the fundamental along the note, fitted by a line.
+// A Reese's detuned saw pairs beat with periods of up to a few seconds and swing that phase about
+// the note's by a cent or two, so a Reese is measured over its whole length, where the swings
+// even out.
+TEST_F (SampleSetTest, EveryZoneFileSoundsWithinACentOfItsRootNote)
 {
     const auto& set = shortSet();
+    const auto& reese = reeseSet();
     ASSERT_EQ (set.run.exitCode, 0) << set.run.output;
-    for (const juce::String category : { "Sustain", "Organ", "Pluck", "5th" })
+    ASSERT_EQ (reese.run.exitCode, 0) << reese.run.output;
+    for (const auto* entry : library().getSortedEntries())
     {
-        for (const auto* entry : library().getPresetsInCategory (category))
+        const bool beats = entry->category == "Reese";
+        for (const auto& zone : zonesOf (*entry))
         {
-            for (const auto& zone : zonesOf (*entry))
-            {
-                const auto decoded = decode (set.file (zone.fileName));
-                ASSERT_TRUE (decoded.decoded) << zone.fileName;
-                // past the attack, over most of the first second
-                const double measured = lowestStrongPeakHz (spectrumOf (monoMix (decoded.audio), 0.1, 1.0));
-                const double expected = 440.0 * std::pow (2.0, (zone.rootNote - 69) / 12.0);
-                ASSERT_GT (measured, 0.0) << zone.fileName;
-                EXPECT_NEAR (1200.0 * std::log2 (measured / expected), 0.0, 3.0)
-                    << category << " " << entry->name << " zone " << zone.rootNote;
-            }
+            const auto decoded = decode ((beats ? reese : set).file (zone.fileName));
+            ASSERT_TRUE (decoded.decoded) << zone.fileName;
+            const auto mono = monoMix (decoded.audio);
+            const int from = (int) (0.15 * fileRate), to = (int) mono.size() - (int) (0.05 * fileRate);
+            const double expected = 440.0 * std::pow (2.0, (zone.rootNote - 69) / 12.0);
+            const double measured = morva::test::fundamentalFrequency (mono.data() + from, to - from, fileRate, expected);
+            ASSERT_GT (measured, 0.0) << zone.fileName;
+            EXPECT_NEAR (1200.0 * std::log2 (measured / expected), 0.0, 1.0)
+                << entry->category << " " << entry->name << " zone " << zone.rootNote;
         }
     }
 }

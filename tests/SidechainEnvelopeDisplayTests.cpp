@@ -229,6 +229,24 @@ TEST_F (SidechainEnvelopeDisplayTest, HorizontalDragOnAShapeSlidesThePositionInO
     }
 }
 
+TEST_F (SidechainEnvelopeDisplayTest, ASecondPressDuringAPositionDragBeginsNoSecondGesture)
+{
+    // Two touch points, or a second mouse button, pressed before the first is released.
+    selectShape (3);
+    setPosition (0.5f);
+    morva::test::ParameterGestureLog log ({ &position() });
+    mouse.down ({ 200.0f, 100.0f });
+    mouse.down ({ 400.0f, 100.0f });
+    mouse.drag ({ 300.0f, 100.0f });
+    mouse.up ({ 300.0f, 100.0f });
+    mouse.up ({ 300.0f, 100.0f });
+
+    EXPECT_EQ (log.gestureBegins(), std::vector<juce::String> { ParamIDs::sidechainPosition });
+    EXPECT_EQ (log.gestureEnds(), std::vector<juce::String> { ParamIDs::sidechainPosition });
+    EXPECT_TRUE (log.everyChangeInsideAGesture());
+    EXPECT_NEAR (position().getValue(), 0.5f + 100.0f / plotW, 1.0e-5f) << "the first press's drag goes on";
+}
+
 TEST_F (SidechainEnvelopeDisplayTest, ShapeChangedByTheHostDuringADragLeavesNoGestureOpenOrUnbegun)
 {
     struct Case

@@ -63,7 +63,38 @@ TEST (ValueTexts, TypedTextsReadAsTheirValues)
         { zlv::decibelTextToGain, "-60", 0.0 },
         { zlv::decibelTextToGain, "-59.9", 0.0010116 },
         { zlv::decibelTextToGain, "abc", 1.0 },
+        { zlv::decibelTextToDecibels, "6.0dB", 6.0 },
+        { zlv::decibelTextToDecibels, " -3 DB ", -3.0 },
+        { zlv::decibelTextToDecibels, "12", 12.0 },
+        { zlv::numberTextToValue, " 0.70 ", 0.7 },
+        { zlv::numberTextToValue, "-1.5", -1.5 },
+        { zlv::numberTextToValue, "abc", 0.0 },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (c.parse (c.text), c.value, 1.0e-6) << c.text;
+}
+
+TEST (ValueTexts, TextsWithoutAFiniteValueReadAsZero)
+{
+    // JUCE's number reading takes NaN, infinities and overflowing exponents as numbers.
+    const char* const texts[] = { "nan", "-nan", "NaN", "inf", "-inf", "Infinity", "1e999", "-1e999" };
+    for (const auto* text : texts)
+    {
+        EXPECT_EQ (zlv::frequencyTextToHz (text), 0.0) << text;
+        EXPECT_EQ (zlv::timeTextToMilliseconds (text), 0.0) << text;
+        EXPECT_EQ (zlv::percentTextToValue (text), 0.0) << text;
+        EXPECT_EQ (zlv::decibelTextToGain (text), 1.0) << text;   // 0 dB
+        EXPECT_EQ (zlv::decibelTextToDecibels (text), 0.0) << text;
+        EXPECT_EQ (zlv::numberTextToValue (text), 0.0) << text;
+    }
+    // A finite number whose value in the box's terms is not.
+    EXPECT_EQ (zlv::frequencyTextToHz ("1e308 k"), 0.0);
+    EXPECT_EQ (zlv::frequencyTextToHz ("1e308 kHz"), 0.0);
+    EXPECT_EQ (zlv::timeTextToMilliseconds ("1e306 s"), 0.0);
+    EXPECT_EQ (zlv::decibelTextToGain ("1e300 dB"), 1.0);
+    EXPECT_EQ (zlv::decibelTextToDecibels ("1e39 dB"), 0.0);
+
+    // A large number that is still finite in the box's terms is kept, for the slider to limit.
+    EXPECT_EQ (zlv::frequencyTextToHz ("1e300 k"), 1e303);
+    EXPECT_EQ (zlv::percentTextToValue ("1e308 k"), 1e306);
 }

@@ -2,6 +2,8 @@
 
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/ValueTexts.h"
+#include "ui/ZLVLookAndFeel.h"
 
 namespace zlv
 {
@@ -19,7 +21,7 @@ void styleEditorKnob (juce::Component& owner, ZLVSnapSlider& knob, juce::AudioPr
     knob.caption.setFont (Fonts::bold (22.0f).withExtraKerningFactor (0.02f));
     knob.caption.setMinimumHorizontalScale (0.6f);
     knob.caption.setBorderSize ({});
-    knob.caption.setColour (juce::Label::textColourId, palette::text());
+    knob.caption.setColour (juce::Label::textColourId, palette::text (isDarkTheme (owner)));
     owner.addAndMakeVisible (knob.caption);
 
     knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 112, 34);
@@ -28,8 +30,6 @@ void styleEditorKnob (juce::Component& owner, ZLVSnapSlider& knob, juce::AudioPr
         knob.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()),
                                         juce::ModifierKeys::altModifier);
 
-    knob.textFromValueFunction = [] (double value) { return juce::String (value, 2); };
-    knob.valueFromTextFunction = nullptr;
-    knob.updateText();
+    setValueTexts (knob, { [] (double value) { return juce::String (value, 2); }, numberTextToValue });
 }
 } // namespace zlv

@@ -30,15 +30,15 @@ void drawDisplayFrame (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Col
     g.drawRect (frame, 1.0f);
 }
 
-void drawEditorFooter (juce::Graphics& g, int contentWidth, int contentHeight)
+void drawEditorFooter (juce::Graphics& g, int contentWidth, int contentHeight, bool dark)
 {
     const auto w = (float) contentWidth;
     const auto h = (float) contentHeight;
-    g.setColour (palette::rule());
+    g.setColour (palette::rule (dark));
     g.drawLine (0.0f, h - (float) editorFooterHeight, w, h - (float) editorFooterHeight, 1.0f);
 
     const auto footer = juce::jmin ((float) editorFooterHeight, h);
-    g.setColour (palette::labelText());
+    g.setColour (palette::labelText (dark));
     g.setFont (Fonts::semiBold (17.0f).withExtraKerningFactor (0.16f));
     g.drawText ("DEVELOPED BY ZALVORO", juce::Rectangle<float> (0.0f, h - footer, w, footer), juce::Justification::centred,
                 true);

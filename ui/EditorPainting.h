@@ -16,6 +16,6 @@ void drawEditorPanel (juce::Graphics&, juce::Rectangle<int> bounds);
 // A display's square frame over its whole bounds: filled, with a 1-unit outline half a unit in.
 void drawDisplayFrame (juce::Graphics&, juce::Rectangle<int> bounds, juce::Colour fill);
 
-// The footer of a content of that size: a rule along its top and the credit centred in it.
-void drawEditorFooter (juce::Graphics&, int contentWidth, int contentHeight);
+// The footer of a content of that size, in its theme: a rule along its top and the credit centred in it.
+void drawEditorFooter (juce::Graphics&, int contentWidth, int contentHeight, bool dark);
 } // namespace zlv

@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/ValueTexts.h"
+#include "ui/ZLVLookAndFeel.h"
 
 namespace zlv
 {
@@ -25,12 +26,11 @@ juce::String decibelText (double db) { return juce::String (db, 1) + "dB"; }
 juce::String millisecondText (double ms) { return juce::String (juce::roundToInt (ms)) + "ms"; }
 juce::String twoDecimalText (double value) { return juce::String (value, 2); }
 
-// The builders that show a knob's value in other terms than two decimals.
-void showValuesAs (juce::Slider& slider, juce::String (*text) (double))
-{
-    slider.textFromValueFunction = text;
-    slider.updateText();
-}
+// Each box reads back what it shows, its unit included.
+constexpr KnobTexts cardFrequencyTexts { frequencyText, frequencyTextToHz };
+constexpr KnobTexts cardDecibelTexts { decibelText, decibelTextToDecibels };
+constexpr KnobTexts cardMillisecondTexts { millisecondText, timeTextToMilliseconds };
+constexpr KnobTexts cardNumberTexts { twoDecimalText, numberTextToValue };
 
 // The look shared by the segment buttons and the FOLLOW ENV toggle.
 void colourSwitchButton (juce::TextButton& button, juce::Colour accent)
@@ -159,16 +159,14 @@ EffectCard::Knob& EffectCard::addKnob (const juce::String& parameterId, const ju
     if (auto* parameter = tree.getParameter (parameterId))
         slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
 
-    // The typed text still goes through the parameter's own conversion, which the attachment set.
-    showValuesAs (slider, twoDecimalText);
+    setValueTexts (slider, cardNumberTexts);
     return knob;
 }
 
 EffectCard::Knob& EffectCard::addKnobWithText (const juce::String& parameterId, const juce::String& caption)
 {
     auto& knob = addKnob (parameterId, caption);
-    knob.slider.valueFromTextFunction = percentTextToValue;
-    showValuesAs (knob.slider, percentToText);
+    setValueTexts (knob.slider, percentTexts);
     return knob;
 }
 
@@ -270,9 +268,9 @@ void EffectCard::buildDistortionControls()
     addSegmentButtons (ParamIDs::distortionFilterRouting, { "OFF", "PRE", "POST" },
                        "Filter position in the signal chain");
     addSegmentButtons (ParamIDs::distortionFilterMode, { "LP", "BP", "HP" }, "Filter type");
-    showValuesAs (addKnob (ParamIDs::distortionFilterFreq, "FREQ").slider, frequencyText);
+    setValueTexts (addKnob (ParamIDs::distortionFilterFreq, "FREQ").slider, cardFrequencyTexts);
     addKnob (ParamIDs::distortionFilterQ, "Q");
-    showValuesAs (addKnob (ParamIDs::distortionDrive, "DRIVE").slider, decibelText);
+    setValueTexts (addKnob (ParamIDs::distortionDrive, "DRIVE").slider, cardDecibelTexts);
     addKnobWithText (ParamIDs::distortionMix, "MIX");
 }
 
@@ -281,8 +279,8 @@ void EffectCard::buildDelayControls()
     addTypeBox (ParamIDs::delayDivision, { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64" },
                 "Delay time, synced to the host tempo");
     addSegmentButtons (ParamIDs::delayPingPong, { "NORMAL", "PING-PONG" }, "Repeat pattern");
-    showValuesAs (addKnob (ParamIDs::delayLowCutHz, "LOW CUT").slider, frequencyText);
-    showValuesAs (addKnob (ParamIDs::delayHighCutHz, "HIGH CUT").slider, frequencyText);
+    setValueTexts (addKnob (ParamIDs::delayLowCutHz, "LOW CUT").slider, cardFrequencyTexts);
+    setValueTexts (addKnob (ParamIDs::delayHighCutHz, "HIGH CUT").slider, cardFrequencyTexts);
     addKnobWithText (ParamIDs::delayFeedback, "FEEDBACK");
     addKnobWithText (ParamIDs::delayMix, "MIX");
 }
@@ -290,11 +288,11 @@ void EffectCard::buildDelayControls()
 void EffectCard::buildReverbControls()
 {
     addSegmentButtons (ParamIDs::reverbIsHall, { "PLATE", "HALL" }, "Reverb type");
-    showValuesAs (addKnob (ParamIDs::reverbLowCutHz, "LOW CUT").slider, frequencyText);
-    showValuesAs (addKnob (ParamIDs::reverbHighCutHz, "HIGH CUT").slider, frequencyText);
+    setValueTexts (addKnob (ParamIDs::reverbLowCutHz, "LOW CUT").slider, cardFrequencyTexts);
+    setValueTexts (addKnob (ParamIDs::reverbHighCutHz, "HIGH CUT").slider, cardFrequencyTexts);
     addKnobWithText (ParamIDs::reverbSize, "SIZE");
     addKnobWithText (ParamIDs::reverbDamp, "DAMP");
-    showValuesAs (addKnob (ParamIDs::reverbPreDelayMs, "PRE-DELAY").slider, millisecondText);
+    setValueTexts (addKnob (ParamIDs::reverbPreDelayMs, "PRE-DELAY").slider, cardMillisecondTexts);
     addKnobWithText (ParamIDs::reverbWidth, "WIDTH");
     addKnobWithText (ParamIDs::reverbMix, "MIX");
 }
@@ -492,7 +490,7 @@ void EffectCard::PowerButton::paintButton (juce::Graphics& g, bool, bool)
     { return juce::Rectangle<float> (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius); };
 
     // The outer ring follows the theme like the knobs' ticks.
-    g.setColour (palette::knobTick().withAlpha (on ? 0.95f : 0.6f));
+    g.setColour (palette::knobTick (isDarkTheme (*this)).withAlpha (on ? 0.95f : 0.6f));
     g.drawEllipse (circle (r), 1.4f);
     g.setColour (accentColour.withAlpha (on ? 0.9f : 0.45f));
     g.drawEllipse (circle (0.82f * r), 0.22f * r);

@@ -93,9 +93,14 @@ void EffectList::scrollByWheel (float deltaY)
 
 void EffectList::setEnabledParameter (int effect, float value)
 {
+    // One gesture of its own, so a host recording automation files the switch like a click.
     const auto& id = enabledParameterIdForFxType ((ZLVSubforgeAudioProcessor::FxType) effect);
     if (auto* parameter = parameters.getParameter (id))
+    {
+        parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (value);
+        parameter->endChangeGesture();
+    }
 }
 
 void EffectList::removeEffect (int effect)
@@ -133,6 +138,8 @@ void EffectList::startDrag (juce::Component* card)
     draggedCard = card;
     dragStartOrder = getPresentInSlotOrder();
     dragOrder = dragStartOrder;
+    // Over every other card while it moves, whichever it passes.
+    card->toFront (false);
 }
 
 void EffectList::moveDrag (juce::Component* card, int newTop)

@@ -56,8 +56,9 @@ public:
     // A positive delta (wheel up) scrolls towards the top; then the stack is laid out.
     void scrollByWheel (float deltaY);
 
-    // The card flag and the on/off parameter (told to the host); the slot is kept, so an effect
-    // added again comes back where it was. The caller lays the stack out afterwards.
+    // The card flag and the on/off parameter (told to the host inside a gesture); the slot is
+    // kept, so an effect added again comes back where it was. The caller lays the stack out
+    // afterwards.
     void removeEffect (int effect);
     void addEffect (int effect);
     // The effect number of a card, or -1 for a component that is none of the cards.
@@ -68,6 +69,7 @@ public:
     const std::vector<int>& getDragStartOrder() const noexcept { return dragStartOrder; }
     const std::vector<int>& getDragOrder() const noexcept { return dragOrder; }
 
+    // The card is drawn over the others from here on.
     void startDrag (juce::Component* card);
     // newTop: the card's proposed top in the stack's coordinates. The proposed order is always
     // derived from the order at the start of the drag, never from the previous move.

@@ -117,6 +117,11 @@ EnvelopeDisplay::Layout EnvelopeDisplay::computeLayout()
 //==============================================================================
 void EnvelopeDisplay::mouseDown (const juce::MouseEvent& e)
 {
+    // A second press while a handle is held (another finger, another button) grabs nothing: the
+    // first press's gestures stay the only ones open.
+    if (dragHandle != DragHandle::none)
+        return;
+
     const auto layout = computeLayout();
 
     // Too small for a plot: the level drags would divide by a zero height, so nothing is grabbed.
@@ -139,6 +144,7 @@ void EnvelopeDisplay::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    dragSource = e.source.getIndex();
     beginGestures();
     applyDrag (layout, mouse);
     repaint();
@@ -146,7 +152,7 @@ void EnvelopeDisplay::mouseDown (const juce::MouseEvent& e)
 
 void EnvelopeDisplay::mouseDrag (const juce::MouseEvent& e)
 {
-    if (dragHandle == DragHandle::none)
+    if (dragHandle == DragHandle::none || e.source.getIndex() != dragSource)
         return;
 
     const auto layout = computeLayout();
@@ -156,8 +162,11 @@ void EnvelopeDisplay::mouseDrag (const juce::MouseEvent& e)
     repaint();
 }
 
-void EnvelopeDisplay::mouseUp (const juce::MouseEvent&)
+void EnvelopeDisplay::mouseUp (const juce::MouseEvent& e)
 {
+    if (dragHandle == DragHandle::none || e.source.getIndex() != dragSource)
+        return;
+
     endGestures();
     dragHandle = DragHandle::none;
 }

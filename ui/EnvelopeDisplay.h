@@ -74,6 +74,7 @@ private:
     juce::AudioProcessorValueTreeState& apvts;
     juce::String attackId, decayId, decayCurveId, sustainId, releaseId;
     DragHandle dragHandle = DragHandle::none;
+    int dragSource = 0;   // the input source (mouse, touch point) holding the handle
     float displaySeconds = 3.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvelopeDisplay)

@@ -4,6 +4,7 @@
 #include "ui/EffectCard.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PopupKeys.h"
 
 namespace zlv
 {
@@ -21,8 +22,8 @@ void AddEffectPopup::showEffects (std::vector<int> effectsToOffer, juce::Rectang
     anchor = anchorArea;
     updatePanelBounds();
     setVisible (true);
-    toFront (true);
-    grabKeyboardFocus();
+    toFront (false);
+    takeFocusWhenShowing (*this);
     repaint();
 }
 
@@ -96,9 +97,7 @@ void AddEffectPopup::mouseDown (const juce::MouseEvent& e)
 
 bool AddEffectPopup::keyPressed (const juce::KeyPress& key)
 {
-    const auto modifiers = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! modifiers.isShiftDown() && ! modifiers.isCtrlDown()
-        && ! modifiers.isAltDown())
+    if (isCloseKey (key))
     {
         hide();
         return true;

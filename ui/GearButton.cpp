@@ -1,6 +1,7 @@
 #include "ui/GearButton.h"
 
 #include "ui/Palette.h"
+#include "ui/ZLVLookAndFeel.h"
 
 namespace zlv
 {
@@ -35,15 +36,18 @@ juce::Path GearButton::makeGearPath (float width, float height)
         tooth.addRoundedRectangle (-toothWidth / 2.0f, -outerRadius, toothWidth, toothLength + 1.0f, 0.12f * toothWidth);
         gear.addPath (tooth, juce::AffineTransform::rotation ((float) k / (float) toothCount * juce::MathConstants<float>::twoPi));
     }
-    gear.addEllipse (-holeRadius, -holeRadius, 2.0f * holeRadius, 2.0f * holeRadius);
-    gear.setUsingNonZeroWinding (false);
+    // Body and teeth wind clockwise and fill as one (non-zero winding, so the overlap of a tooth
+    // with the body stays ink); the hole winds the other way and cancels them.
+    gear.addCentredArc (0.0f, 0.0f, holeRadius, holeRadius, 0.0f, juce::MathConstants<float>::twoPi, 0.0f, true);
+    gear.closeSubPath();
+    gear.setUsingNonZeroWinding (true);
     gear.applyTransform (juce::AffineTransform::translation (innerWidth / 2.0f + 1.0f, innerHeight / 2.0f + 1.0f));
     return gear;
 }
 
 void GearButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    g.setColour (highlighted || down ? palette::accent : palette::labelText());
+    g.setColour (highlighted || down ? palette::accent : palette::labelText (isDarkTheme (*this)));
     g.fillPath (makeGearPath ((float) getWidth(), (float) getHeight()));
 }
 } // namespace zlv

@@ -15,7 +15,8 @@ public:
 
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
-    // The gear's outline for a button of that size (the hole cut out by the even-odd rule).
+    // The gear's outline for a button of that size: filled by the non-zero rule, body and teeth as
+    // one, the hole cut out by a circle wound the other way.
     static juce::Path makeGearPath (float width, float height);
 };
 } // namespace zlv

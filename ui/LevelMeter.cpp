@@ -2,6 +2,7 @@
 
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/ZLVLookAndFeel.h"
 
 namespace zlv
 {
@@ -49,7 +50,7 @@ void LevelMeter::paint (juce::Graphics& g)
 
 void LevelMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& caption, float level)
 {
-    g.setColour (palette::text());
+    g.setColour (palette::text (isDarkTheme (*this)));
     g.setFont (Fonts::semiBold (14.0f));
     g.drawText (caption, area.removeFromLeft (juce::jmin (area.getWidth(), captionWidth)), juce::Justification::centred, true);
 

@@ -2,11 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "processor/DarkMode.h"
-
 // Every colour the editors paint with. Fixed colours are the same in both themes; the functions
-// return the member of a theme pair that darkModeEnabled selects at the moment of the call, so a
-// component that calls them in paint follows a theme switch at its next repaint.
+// return the member of a theme pair for the theme asked for, which is the theme of the editor a
+// component is drawn in (zlv::isDarkTheme), so that two editors open in two themes never mix them.
 namespace zlv::palette
 {
 // Fixed roles shared by many components.
@@ -91,7 +89,7 @@ struct ThemePair
 {
     juce::Colour dark, light;
 
-    juce::Colour current() const noexcept { return darkModeEnabled.load (std::memory_order_relaxed) ? dark : light; }
+    juce::Colour of (bool darkTheme) const noexcept { return darkTheme ? dark : light; }
 };
 
 inline const ThemePair windowBackgroundPair { juce::Colour (0xff1d1c1b), juce::Colour (0xffd3cfc6) };
@@ -106,14 +104,14 @@ inline const ThemePair screwOutlinePair { juce::Colour (0xff413f3d), juce::Colou
 inline const ThemePair screwSlotPair { juce::Colour (0x99e9dac2), juce::Colour (0x992a2822) };
 
 // The window background, also the divider between the segments of a button row.
-inline juce::Colour windowBackground() { return windowBackgroundPair.current(); }
+inline juce::Colour windowBackground (bool dark) { return windowBackgroundPair.of (dark); }
 // Knob value texts, meter captions and other main texts on the window background.
-inline juce::Colour text() { return textPair.current(); }
-inline juce::Colour labelText() { return labelTextPair.current(); }
+inline juce::Colour text (bool dark) { return textPair.of (dark); }
+inline juce::Colour labelText (bool dark) { return labelTextPair.of (dark); }
 // Knob ticks and the drawn knob's outline, at full alpha.
-inline juce::Colour knobTick() { return knobTickPair.current(); }
-inline juce::Colour knobBodyTopLeft() { return knobBodyTopLeftPair.current(); }
-inline juce::Colour knobBodyBottomRight() { return knobBodyBottomRightPair.current(); }
+inline juce::Colour knobTick (bool dark) { return knobTickPair.of (dark); }
+inline juce::Colour knobBodyTopLeft (bool dark) { return knobBodyTopLeftPair.of (dark); }
+inline juce::Colour knobBodyBottomRight (bool dark) { return knobBodyBottomRightPair.of (dark); }
 // The editors' header and footer rules.
-inline juce::Colour rule() { return ruleColourPair.current(); }
+inline juce::Colour rule (bool dark) { return ruleColourPair.of (dark); }
 } // namespace zlv::palette

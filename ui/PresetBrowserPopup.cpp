@@ -3,6 +3,7 @@
 #include "ui/EditorPainting.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PopupKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +89,8 @@ void drawStar (juce::Graphics& g, juce::Rectangle<float> area, bool filled, bool
 PresetBrowserPopup::PresetBrowserPopup (PresetLibrary& presetLibrary, FavoritesStore& favoritesStore)
     : library (presetLibrary), favorites (favoritesStore)
 {
-    setWantsKeyboardFocus (false);
+    // It takes the focus when it opens, so that Escape closes it; a click on it changes nothing.
+    setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
 
     categories.add (allKey);
@@ -110,10 +112,19 @@ void PresetBrowserPopup::show (juce::Rectangle<int> newAnchor)
     clampScroll();
     setVisible (true);
     toFront (false);
+    takeFocusWhenShowing (*this);
     repaint();
 }
 
 void PresetBrowserPopup::hide() { setVisible (false); }
+
+bool PresetBrowserPopup::keyPressed (const juce::KeyPress& key)
+{
+    if (! isCloseKey (key))
+        return false;
+    hide();
+    return true;
+}
 
 void PresetBrowserPopup::setCurrentPresetId (const juce::String& presetId)
 {

@@ -27,8 +27,8 @@ public:
     std::function<void (const juce::String& presetId)> onPresetSelected;
     std::function<void()> onFavoritesChanged;
 
-    // Re-reads the favourites (another instance may have changed them), covers the parent and opens
-    // the panel under the anchor.
+    // Re-reads the favourites (another instance may have changed them), covers the parent, opens
+    // the panel under the anchor and takes the keyboard focus when it is on screen.
     void show (juce::Rectangle<int> anchor);
     void hide();
 
@@ -86,6 +86,8 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    // Escape (without Shift, Ctrl or Alt) closes the browser.
+    bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 

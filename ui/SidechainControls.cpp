@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/ValueTexts.h"
+#include "ui/ZLVLookAndFeel.h"
 
 namespace zlv
 {
@@ -51,9 +52,7 @@ SidechainControls::SidechainControls (juce::AudioProcessorValueTreeState& tree, 
     bandFreqSlider.setColour (juce::Slider::backgroundColourId, palette::outline);
     bandFreqAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
         parameters, ParamIDs::sidechainMultibandFreq, bandFreqSlider);
-    bandFreqSlider.textFromValueFunction = frequencyToText;
-    bandFreqSlider.valueFromTextFunction = frequencyTextToHz;
-    bandFreqSlider.updateText();
+    setValueTexts (bandFreqSlider, frequencyTexts);
 
     for (auto* button : { &drawButton, &pointsButton })
     {
@@ -92,16 +91,14 @@ void SidechainControls::finishMixKnob (ZLVSnapSlider& mix)
 {
     mix.caption.setColour (juce::Label::textColourId, palette::creamText);
     mix.setColour (juce::Slider::textBoxTextColourId, palette::dimText);
-    mix.textFromValueFunction = percentToText;
-    mix.valueFromTextFunction = percentTextToValue;
-    mix.updateText();
+    setValueTexts (mix, percentTexts);
 }
 
 void SidechainControls::addTo (juce::Component& owner)
 {
     content = &owner;
     // In the theme the owner has set by now; an owner that follows the theme recolours it.
-    bandFreqLabel.setColour (juce::Label::textColourId, palette::labelText());
+    bandFreqLabel.setColour (juce::Label::textColourId, palette::labelText (isDarkTheme (owner)));
     for (juce::Component* control : { (juce::Component*) &bandButton, (juce::Component*) &bandFreqLabel,
                                       (juce::Component*) &bandFreqSlider, (juce::Component*) &display,
                                       (juce::Component*) &drawButton, (juce::Component*) &pointsButton })

@@ -210,9 +210,12 @@ void SidechainEnvelopeDisplay::movePoint (int index, float x, float y)
 //==============================================================================
 void SidechainEnvelopeDisplay::mouseDown (const juce::MouseEvent& e)
 {
-    // Too small for a plot: every position maps to the plot's corner, so nothing is edited.
-    if (! hasPlot())
+    // Too small for a plot: every position maps to the plot's corner, so nothing is edited. A
+    // second press while one is held (another finger, another button) edits nothing either.
+    if (! hasPlot() || pressSource >= 0)
         return;
+
+    pressSource = e.source.getIndex();
 
     if (isPointsModeActive())
     {
@@ -243,7 +246,7 @@ void SidechainEnvelopeDisplay::mouseDown (const juce::MouseEvent& e)
 
 void SidechainEnvelopeDisplay::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! hasPlot())
+    if (! hasPlot() || e.source.getIndex() != pressSource)
         return;
 
     if (isPointsModeActive())
@@ -270,8 +273,12 @@ void SidechainEnvelopeDisplay::mouseDrag (const juce::MouseEvent& e)
     repaint();
 }
 
-void SidechainEnvelopeDisplay::mouseUp (const juce::MouseEvent&)
+void SidechainEnvelopeDisplay::mouseUp (const juce::MouseEvent& e)
 {
+    if (e.source.getIndex() != pressSource)
+        return;
+    pressSource = -1;
+
     // The gesture ends exactly when the mouse down began one: the host may change the shape while
     // the mouse is held, and must neither be left with an open gesture nor see one end unbegun.
     if (positionDragActive)

@@ -85,6 +85,7 @@ private:
     std::function<float (int)> getPointX;
     std::function<float (int)> getPointY;
     std::function<void (int, float, float)> setPoint;
+    int pressSource = -1;   // the input source (mouse, touch point) whose press is held, -1 for none
     bool positionDragActive = false;
     float positionAtDragStart = 0.5f;
     float dragStartX = 0.0f;

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
+
 namespace zlv
 {
 namespace
@@ -16,6 +18,19 @@ bool dropSuffix (juce::String& s, const char* suffix)
     s = s.dropLastCharacters ((int) std::strlen (suffix)).trim();
     return true;
 }
+
+// The value of the number s begins with, in the box's terms. JUCE reads "nan", "inf" and
+// "1e999" as numbers: a number that is not finite reads as 0, and so does one whose value is not
+// (a thousand times 1e308), so nothing but a finite value ever reaches a slider.
+template <typename ToValue>
+double readValue (const juce::String& s, ToValue toValue)
+{
+    const auto number = s.getDoubleValue();
+    const auto value = toValue (std::isfinite (number) ? number : 0.0);
+    return std::isfinite (value) ? value : toValue (0.0);
+}
+
+double asIs (double number) { return number; }
 } // namespace
 
 juce::String frequencyToText (double hz)
@@ -42,36 +57,50 @@ juce::String gainToDecibelText (double gain)
 double frequencyTextToHz (const juce::String& text)
 {
     auto s = text.trim().toLowerCase();
-    double multiplier = 1.0;
     if (dropSuffix (s, "khz") || dropSuffix (s, "k"))
-        multiplier = 1000.0;
-    else
-        dropSuffix (s, "hz");
-    return s.getDoubleValue() * multiplier;
+        return readValue (s, [] (double kilohertz) { return kilohertz * 1000.0; });
+    dropSuffix (s, "hz");
+    return readValue (s, asIs);
 }
 
 double timeTextToMilliseconds (const juce::String& text)
 {
     auto s = text.trim().toLowerCase();
     if (dropSuffix (s, "ms"))
-        return s.getDoubleValue();
+        return readValue (s, asIs);
     for (const auto* seconds : { "seconds", "secs", "sec", "s" })
         if (dropSuffix (s, seconds))
-            return s.getDoubleValue() * 1000.0;
-    return s.getDoubleValue();
+            return readValue (s, [] (double value) { return value * 1000.0; });
+    return readValue (s, asIs);
 }
 
 double percentTextToValue (const juce::String& text)
 {
     auto s = text.trim();
     dropSuffix (s, "%");
-    return s.getDoubleValue() / 100.0;
+    return readValue (s, [] (double percent) { return percent / 100.0; });
 }
 
 double decibelTextToGain (const juce::String& text)
 {
     auto s = text.trim().toLowerCase();
     dropSuffix (s, "db");
-    return juce::Decibels::decibelsToGain ((float) s.getDoubleValue(), silenceDecibels);
+    return readValue (s, [] (double decibels) { return (double) juce::Decibels::decibelsToGain ((float) decibels, silenceDecibels); });
+}
+
+double decibelTextToDecibels (const juce::String& text)
+{
+    auto s = text.trim().toLowerCase();
+    dropSuffix (s, "db");
+    return readValue (s, [] (double decibels) { return (double) (float) decibels; });
+}
+
+double numberTextToValue (const juce::String& text) { return readValue (text.trim(), asIs); }
+
+void setValueTexts (juce::Slider& slider, const KnobTexts& texts)
+{
+    slider.textFromValueFunction = texts.toText;
+    slider.valueFromTextFunction = texts.fromText;
+    slider.updateText();
 }
 } // namespace zlv

@@ -2,6 +2,7 @@
 
 #include <BinaryData.h>
 
+#include "processor/DarkMode.h"
 #include "ui/Palette.h"
 
 namespace zlv
@@ -23,8 +24,22 @@ void fillDisc (juce::Graphics& g, juce::Point<float> centre, float diameter)
 }
 } // namespace
 
-ZLVLookAndFeel::ZLVLookAndFeel() : typefaceCache (Fonts::getTypefaceCache())
+ZLVLookAndFeel::ZLVLookAndFeel()
+    : typefaceCache (Fonts::getTypefaceCache()), darkTheme (darkModeEnabled.load (std::memory_order_relaxed))
 {
+    applyThemeColours();
+}
+
+bool isDarkTheme (const juce::Component& component)
+{
+    if (const auto* lookAndFeel = dynamic_cast<const ZLVLookAndFeel*> (&component.getLookAndFeel()))
+        return lookAndFeel->isDarkTheme();
+    return darkModeEnabled.load (std::memory_order_relaxed);
+}
+
+void ZLVLookAndFeel::setDarkTheme (bool dark)
+{
+    darkTheme = dark;
     applyThemeColours();
 }
 
@@ -41,10 +56,10 @@ void ZLVLookAndFeel::applyThemeColours()
     setColour (juce::PopupMenu::highlightedBackgroundColourId, popupMenuHighlightedBackground);
     setColour (juce::PopupMenu::highlightedTextColourId, popupMenuHighlightedText);
     setColour (juce::PopupMenu::headerTextColourId, accent);
-    setColour (juce::Slider::textBoxTextColourId, text());
+    setColour (juce::Slider::textBoxTextColourId, text (darkTheme));
     setColour (juce::Slider::textBoxBackgroundColourId, transparent);
     setColour (juce::Slider::textBoxOutlineColourId, transparent);
-    setColour (juce::Label::textColourId, labelText());
+    setColour (juce::Label::textColourId, labelText (darkTheme));
 }
 
 juce::Image ZLVLookAndFeel::getKnobImage()
@@ -83,7 +98,7 @@ void ZLVLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& butt
 
     if (edge == "left" || edge == "mid")
     {
-        g.setColour (palette::windowBackground().withAlpha (0.35f));
+        g.setColour (palette::windowBackground (darkTheme).withAlpha (0.35f));
         g.drawLine (w, 3.0f, w, h - 3.0f, 1.0f);
     }
 }
@@ -154,7 +169,7 @@ void ZLVLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
     const auto travel = rotaryEndAngle - rotaryStartAngle;
     const auto angle = rotaryStartAngle + sliderPos * travel;
 
-    g.setColour (palette::knobTick().withAlpha (0.85f));
+    g.setColour (palette::knobTick (darkTheme).withAlpha (0.85f));
     for (int i = 0; i < knobTickCount; ++i)
     {
         const auto tickAngle = rotaryStartAngle + ((float) i / (float) (knobTickCount - 1)) * travel;
@@ -214,8 +229,8 @@ void ZLVLookAndFeel::drawDrawnKnob (juce::Graphics& g, juce::Point<float> centre
     }
 
     const auto disc = juce::Rectangle<float> (2.0f * knobRadius, 2.0f * knobRadius).withCentre (centre);
-    const auto topLeft = palette::knobBodyTopLeft();
-    const auto bottomRight = palette::knobBodyBottomRight();
+    const auto topLeft = palette::knobBodyTopLeft (darkTheme);
+    const auto bottomRight = palette::knobBodyBottomRight (darkTheme);
 
     g.setColour (bottomRight.darker (0.25f));
     g.drawEllipse (disc, 2.2f);
@@ -224,12 +239,11 @@ void ZLVLookAndFeel::drawDrawnKnob (juce::Graphics& g, juce::Point<float> centre
                          bottomRight, centre.x + 0.78f * knobRadius, centre.y + 0.82f * knobRadius, false });
     g.fillEllipse (disc);
 
-    const auto dark = darkModeEnabled.load (std::memory_order_relaxed);
-    g.setGradientFill ({ juce::Colours::white.withAlpha (dark ? 0.3f : 0.55f), centre.x - 0.3f * knobRadius, centre.y - 0.36f * knobRadius,
+    g.setGradientFill ({ juce::Colours::white.withAlpha (darkTheme ? 0.3f : 0.55f), centre.x - 0.3f * knobRadius, centre.y - 0.36f * knobRadius,
                          juce::Colours::white.withAlpha (0.0f), centre.x + 0.12f * knobRadius, centre.y + 0.06f * knobRadius, true });
     g.fillEllipse (disc);
 
-    g.setColour (palette::knobTick());
+    g.setColour (palette::knobTick (darkTheme));
     g.drawEllipse (disc, 1.2f);
 
     const auto p0 = pointOnCircle (centre, angle, 0.16f * knobRadius);

@@ -14,15 +14,18 @@ namespace zlv
 //   zlvFontSize (button, number)    the text height, SemiBold; with zlvFontBold present, Bold
 //   zlvValueFontSize (slider)       the height of the slider's value text (28 without it)
 //   zlvSegEdge (button, string)     "left", "mid", "right" or "solo": one segment of a joined row
-// Knobs and button segments read the theme flag at every paint; the colour IDs follow it only
-// when applyThemeColours runs.
+// Each editor's look-and-feel has a theme of its own, the theme of that editor's instance, so
+// that editors of two instances open in two themes each draw their own. It starts in the
+// process-wide theme (darkModeEnabled) of the moment it is built.
 class ZLVLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     ZLVLookAndFeel();
 
-    // Sets the colour IDs of combo boxes, menus, slider texts and labels for the current theme.
-    void applyThemeColours();
+    // Knobs and button segments follow the theme at their next paint; the colour IDs of combo
+    // boxes, menus, slider texts and labels are set for it at once.
+    void setDarkTheme (bool dark);
+    bool isDarkTheme() const noexcept { return darkTheme; }
 
     // The knob face of the image knob, decoded once per process; invalid when it does not decode.
     static juce::Image getKnobImage();
@@ -45,6 +48,13 @@ private:
     void drawImageKnob (juce::Graphics&, juce::Point<float> centre, float knobRadius, float angle, float radius);
     void drawDrawnKnob (juce::Graphics&, juce::Point<float> centre, float knobRadius, float angle, float radius);
 
+    void applyThemeColours();
+
     std::shared_ptr<Fonts::TypefaceCache> typefaceCache;
+    bool darkTheme;
 };
+
+// The theme a component is drawn in: its editor's (the theme of the ZLVLookAndFeel that draws it),
+// or the process-wide one for a component outside any editor.
+bool isDarkTheme (const juce::Component&);
 } // namespace zlv

@@ -9,6 +9,7 @@
 #include "tests/endtoend/PlayedNote.h"
 #include "tests/support/BuiltBundles.h"
 #include "tests/support/HostSweep.h"
+#include "tests/support/JuceAssertions.h"
 #include "tests/support/SampleGenerator.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestSignals.h"
@@ -90,11 +91,16 @@ public:
     }
 
     // Ends jalv's input and waits for it to quit: its wait status, or nothing while it still runs.
+    // The plug-in's JUCE assertions in jalv fail the test as the test's own do.
     std::optional<int> quit()
     {
         ::close (commands);
         commands = -1;
-        return process.waitForExit (10000);
+        const auto status = process.waitForExit (10000);
+        for (const auto& line : juce::StringArray::fromLines (getLog().loadFileAsString()))
+            if (isJuceAssertion (line))
+                reportChildAssertion (line);
+        return status;
     }
 
     bool isRunning() { return process.isRunning(); }

@@ -54,10 +54,11 @@ std::vector<FunctionSymbol> readFunctionSymbols (const juce::File& file)
 
 const std::vector<FunctionSymbol>& functionSymbolsOf (const juce::String& path)
 {
-    static std::map<juce::String, std::vector<FunctionSymbol>> cache;
+    // Never destroyed: assertions raised while the process exits name their stacks through it.
+    static auto& cache = *new std::map<juce::String, std::vector<FunctionSymbol>>();
     auto found = cache.find (path);
     if (found == cache.end())
-        found = cache.emplace (path, readFunctionSymbols (juce::File (path))).first;
+        found = cache.emplace (path, readFunctionSymbols (juce::File::getCurrentWorkingDirectory().getChildFile (path))).first;
     return found->second;
 }
 struct LoadedObject

@@ -1,5 +1,24 @@
 #include "tests/support/HeapHooks.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+
+#include <cstddef>
+
+// Under AddressSanitizer the heap is the sanitizer's own: it tells of every block through hooks.
+// (GCC ships the runtime's entry point without its header.)
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+
+namespace
+{
+void onAllocation (const volatile void* block, std::size_t) { morva::heap::allocated (const_cast<void*> (block)); }
+void onFree (const volatile void* block) { morva::heap::freed (const_cast<void*> (block)); }
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onFree);
+} // namespace
+
+#else
+
 #include <cerrno>
 #include <malloc.h>
 #include <new>
@@ -93,3 +112,5 @@ MORVA_EXPORTED void operator delete (void* pointer, std::size_t, std::align_val_
 MORVA_EXPORTED void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
 MORVA_EXPORTED void operator delete (void* pointer, const std::nothrow_t&) noexcept { release (pointer); }
 MORVA_EXPORTED void operator delete[] (void* pointer, const std::nothrow_t&) noexcept { release (pointer); }
+
+#endif

@@ -7,6 +7,8 @@
 // exports them, so that JUCE and a loaded plug-in bundle allocate through them too. They tell the
 // functions below, which the executable defines once (the tests count allocations, the
 // benchmarks keep the live bytes). The hooks run inside the allocator: they must not allocate.
+// Under AddressSanitizer, whose allocator cannot be replaced, the sanitizer's own hooks tell them
+// instead (a realloc then tells of a new block and a freed one).
 namespace morva::heap
 {
 // A block was asked for; `block` is what the allocator returned (null when it failed).

@@ -2,11 +2,13 @@
 
 #include "processor/PlatformFolders.h"
 #include "processor/PresetLibrary.h"
+#include "tests/support/JuceAssertions.h"
 #include "tests/support/StateVariants.h"
 #include "tests/support/SyntheticZones.h"
 #include "tests/support/ZoneFiles.h"
 
 #include <cmath>
+#include <limits>
 
 namespace morva::test
 {
@@ -346,6 +348,32 @@ juce::MemoryBlock saveHostState (juce::AudioPluginInstance& plugin)
     juce::MemoryBlock state;
     plugin.getStateInformation (state);
     return state;
+}
+
+std::optional<juce::String> playUnusualParameterValues (juce::AudioPluginInstance& plugin, bool sendNotes)
+{
+    constexpr int blockSize = 256;
+    constexpr float unusual[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(), -1.0f, 2.0f };
+    HostSweep sweep (plugin, sendNotes, blockSize, 11);
+    sweep.setAutomationEnabled (false);
+    // A host must send values within 0..1; JUCE's VST3 wrapper limits them, but passes NaN on to
+    // the parameter's range, which asserts all the way through JUCE's parameter code.
+    const ScopedAllowedAssertion nanFromTheHost ("juce_NormalisableRange.h:253",
+                                                 "JUCE's plug-in wrapper passes a host's NaN on to the parameter's range");
+    for (auto* parameter : plugin.getParameters())
+    {
+        for (const auto value : unusual)
+        {
+            parameter->setValue (value);
+            for (int block = 0; block < 4; ++block)
+                sweep.processBlock (blockSize);
+            if (sweep.getFirstProblem().has_value())
+                return parameter->getName (64) + " at " + juce::String (value) + ": " + *sweep.getFirstProblem();
+        }
+        parameter->setValue (parameter->getDefaultValue());
+    }
+    return std::nullopt;
 }
 
 std::optional<juce::String> playDamagedStates (juce::AudioPluginInstance& plugin, bool sendNotes, int count, juce::int64 seed)

@@ -82,6 +82,11 @@ void randomiseParameters (juce::AudioPluginInstance& plugin, juce::Random& rando
 
 juce::MemoryBlock saveHostState (juce::AudioPluginInstance& plugin);
 
+// Gives every parameter of the hosted plug-in, one after the other, values a host may send that
+// lie outside 0..1 or are no number at all, playing a few blocks after each, then its default
+// again. Where the output first went bad, or nothing.
+std::optional<juce::String> playUnusualParameterValues (juce::AudioPluginInstance& plugin, bool sendNotes);
+
 // Restores `count` damaged variants of the plug-in's own state block (the wrapper's trailer kept
 // intact) through the host, playing a few blocks after each. The first variant after which the
 // output went bad, or nothing.

@@ -2,6 +2,7 @@
 #include <juce_events/juce_events.h>
 
 #include "editor/EditorFactory.h"
+#include "tests/support/JuceAssertions.h"
 #include "tests/support/TestFolders.h"
 
 namespace
@@ -22,6 +23,7 @@ int main (int argc, char** argv)
 {
     // Whatever a test does, it never reads or writes the real home folder.
     morva::test::pointUserFoldersAtTemporaryRoot();
+    morva::test::makeJuceAssertionsFail();
     // The processors under test have their editor, as in the plug-in.
     installInstrumentEditor();
 

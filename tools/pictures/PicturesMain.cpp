@@ -1,5 +1,6 @@
 // morva-pictures: renders every page of both editors, in both themes, at 100 % and 150 %, into PNG
-// files, from the real editors on a real processor with a short sample set.
+// files, from the real editors on a real processor with a short sample set; also two instances
+// side by side in two themes, and an effect card in the middle of a drag.
 //   morva-pictures --out FOLDER [--docs FOLDER]
 // --docs also writes the README's two pictures (the instrument's MAIN page and MORVA FX's FX page)
 // into that folder.
@@ -55,6 +56,53 @@ bool renderPages (Editor& editor, const juce::String& prefix, const juce::String
         }
     }
     return ok;
+}
+
+// Two instances open at once in two themes, as two projects may be: the instrument (light, opened
+// first) beside MORVA FX (dark), at 100 %.
+bool renderTwoInstances (const juce::File& out)
+{
+    ZLVSubforgeAudioProcessor instrument;
+    ZLVMorvaFxAudioProcessor effect;
+    effect.uiDarkMode = true;
+    ZLVSubforgeAudioProcessorEditor left (instrument);
+    ZLVMorvaFxAudioProcessorEditor right (effect);
+    const auto leftPicture = left.createComponentSnapshot (left.getLocalBounds(), true, 1.0f);
+    const auto rightPicture = right.createComponentSnapshot (right.getLocalBounds(), true, 1.0f);
+    juce::Image both (juce::Image::ARGB, leftPicture.getWidth() + rightPicture.getWidth(),
+                      juce::jmax (leftPicture.getHeight(), rightPicture.getHeight()), true);
+    {
+        juce::Graphics g (both);
+        g.drawImageAt (leftPicture, 0, 0);
+        g.drawImageAt (rightPicture, leftPicture.getWidth(), 0);
+    }
+    return writePng (both, out.getChildFile ("two-instances-light-dark-100.png"));
+}
+
+// MORVA FX's FX page while the distortion card is dragged half a card down, over the delay card.
+bool renderCardMidDrag (const juce::File& out)
+{
+    ZLVMorvaFxAudioProcessor processor;
+    ZLVMorvaFxAudioProcessorEditor editor (processor);
+    std::function<zlv::FxCardFx* (juce::Component&)> findDistortion = [&] (juce::Component& parent) -> zlv::FxCardFx*
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* card = dynamic_cast<zlv::FxCardFx*> (child); card != nullptr && card->type == ZLVMorvaFxAudioProcessor::distortion)
+                return card;
+            if (auto* found = findDistortion (*child))
+                return found;
+        }
+        return nullptr;
+    };
+    auto* card = findDistortion (editor);
+    if (card == nullptr)
+        return false;
+    card->onDragStart (card);
+    card->onDragMove (card, card->getY() + 80);
+    const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    card->onDragEnd (card);
+    return writePng (picture, out.getChildFile ("fx-fx-card-mid-drag-light-100.png"));
 }
 
 // The first preset in name order, which the instrument loads when it starts, rendered short.
@@ -124,6 +172,8 @@ int main (int argc, char** argv)
         ZLVMorvaFxAudioProcessorEditor editor (processor);
         ok = renderPages (editor, "fx", { "FX", "SIDECHAIN" }, out, docs, "FX") && ok;
     }
+    ok = renderTwoInstances (out) && ok;
+    ok = renderCardMidDrag (out) && ok;
 
     std::cout << "morva-pictures: " << (ok ? "wrote" : "could not write all of") << " the pictures in "
               << out.getFullPathName() << "\n";

@@ -2,7 +2,8 @@
 #include "tools/samplegen/SynthKit.h"
 
 // Fifth basses: the root and a tempered fifth above it (sometimes an octave too) through one
-// filter, so every key plays a power chord; the root's sub keeps the note unmistakable.
+// filter, so every key plays a power chord; the root's fundamental and sub pass beside the
+// filter, steady in pitch, and keep the note unmistakable.
 namespace samplegen
 {
 namespace
@@ -43,6 +44,8 @@ void renderFifth (const ZoneRequest& zone, SynthOutput& out)
     fifth.setPhase (p.fifthPhase);
     LadderFilter filter;
     filter.setSampleRate (zone.sampleRate);
+    // what the filter passes far below its cutoff: the fundamental keeps its level beside the overtones
+    const double passGain = (1.0 + 0.5 * p.resonance) / (1.0 + p.resonance);
 
     auto wave = [&p] (BlepOscillator& osc, double increment)
     {
@@ -54,10 +57,14 @@ void renderFifth (const ZoneRequest& zone, SynthOutput& out)
     {
         const double t = n / zone.sampleRate;
         const double sub = fundamentalSine (root.getPhase(), p.pulseWidth);
-        double mix = 0.5 * wave (root, inc) + p.subLevel * sub + 0.5 * p.fifthLevel * wave (fifth, fifthInc);
-        mix += p.octaveLevel * octave.saw (2.0 * inc);
+        // the root's fundamental goes round the blooming filter, whose moving phase would bend it
+        const double fundamental = (0.5 * fundamentalAmplitude (p.pulseWidth) + p.subLevel) * sub;
+        double overtones = 0.5 * wave (root, inc) - 0.5 * fundamentalAmplitude (p.pulseWidth) * sub
+                           + 0.5 * p.fifthLevel * wave (fifth, fifthInc);
+        overtones += p.octaveLevel * octave.saw (2.0 * inc);
         const double cutoff = f0 * p.cutoffRatio * (1.0 + p.bloom * fall (t, p.bloomTau));
-        out.left[(size_t) n] = filter.process (mix, cutoff, p.resonance, p.drive) * settleEnvelope (t, p.attack, p.sustain, p.settleTau);
+        const double tone = filter.process (overtones, cutoff, p.resonance, p.drive) + passGain * fundamental;
+        out.left[(size_t) n] = tone * settleEnvelope (t, p.attack, p.sustain, p.settleTau);
     }
 }
 } // namespace samplegen

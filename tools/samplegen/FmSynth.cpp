@@ -15,8 +15,12 @@ struct FmTraits
     explicit FmTraits (Rng& r)
     {
         modulatorRatio = modulatorRatios[r.pick (5)];
-        // a slightly detuned modulator makes the spectrum drift slowly
+        // a slightly detuned modulator makes the spectrum drift slowly; at ratios 1 and 2 one of
+        // its sidebands would land a few cents from the fundamental and pull the note's pitch, so
+        // only the higher ratios drift
         modulatorDetune = r.chance (0.3) ? centsToRatio (r.range (1.0, 4.0)) : 1.0;
+        if (modulatorRatio < 3.0)
+            modulatorDetune = 1.0;
         startIndex = r.range (2.0, 6.0);
         endIndex = r.range (0.3, 1.6);
         indexTau = r.range (0.06, 0.45);

@@ -27,6 +27,14 @@ struct KnockTraits
     double dropRatio, dropTau, punchTau, bodyLevel, t60, drive, clickLevel, clickMs, clickHz;
     double toneLevel, toneCutoffRatio;
 };
+
+// An exponential fall from 1 that lands exactly on 0 after five time constants, so the thump's
+// pitch arrives on the note instead of creeping towards it for the rest of the note.
+double landing (double t, double tau)
+{
+    const double rest = std::exp (-5.0);
+    return std::fmax (0.0, (fall (t, tau) - rest) / (1.0 - rest));
+}
 } // namespace
 
 void renderKnock (const ZoneRequest& zone, SynthOutput& out)
@@ -49,7 +57,7 @@ void renderKnock (const ZoneRequest& zone, SynthOutput& out)
     for (int n = 0; n < zone.numSamples; ++n)
     {
         const double t = n / zone.sampleRate;
-        const double frequency = f0 * (1.0 + (p.dropRatio - 1.0) * fall (t, p.dropTau));
+        const double frequency = f0 * (1.0 + (p.dropRatio - 1.0) * landing (t, p.dropTau));
         const double thump = std::sin (twoPi * thumpPhase);
         thumpPhase += frequency / zone.sampleRate;
         thumpPhase -= std::floor (thumpPhase);
