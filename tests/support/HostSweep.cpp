@@ -95,6 +95,9 @@ HostSweep::HostSweep (juce::AudioPluginInstance& pluginToDrive, bool shouldSendN
     hostMidi.ensureSize (64 * 1024);
     segmentMidi.ensureSize (64 * 1024);
     buffer.clear();
+    if (plugin.getPluginDescription().pluginFormatName == "LV2" && plugin.getTotalNumInputChannels() == 0)
+        lv2WrapperBufferCheck.emplace ("juce_LV2_Client.cpp:557",
+                                       "JUCE's LV2 wrapper leaves the samples a longer block adds to its buffer uninitialised");
 }
 
 void HostSweep::automate()
