@@ -41,12 +41,12 @@ target_compile_definitions(morva_juce_headers INTERFACE JUCE_GLOBAL_MODULE_SETTI
 target_link_libraries(morva_juce_headers INTERFACE morva_juce_config)
 
 # JUCE compiled once for everything that is not a plug-in: tests, tools and benchmarks. It can host
-# VST3 plug-ins, so the tests load the built bundles the way a host does.
+# VST3 and LV2 plug-ins, so the tests load the built bundles the way a host does.
 add_library(morva_juce STATIC)
 target_link_libraries(morva_juce
     PRIVATE ${MORVA_JUCE_MODULES}
     PUBLIC morva_juce_headers PkgConfig::SYSCODECS)
-target_compile_definitions(morva_juce PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_STANDALONE_APPLICATION=1)
+target_compile_definitions(morva_juce PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1 JUCE_STANDALONE_APPLICATION=1)
 
 # Adds the project's settings to one of its own libraries.
 function(morva_add_library target)

@@ -31,6 +31,8 @@ foreach(test_source IN LISTS morva_test_sources)
     target_compile_definitions(${test_name} PRIVATE
         MORVA_VST3_BUNDLE="${MORVA_VST3_BUNDLE}"
         MORVA_FX_VST3_BUNDLE="${MORVA_FX_VST3_BUNDLE}"
+        MORVA_LV2_BUNDLE="${MORVA_LV2_BUNDLE}"
+        MORVA_FX_LV2_BUNDLE="${MORVA_FX_LV2_BUNDLE}"
         MORVA_TEST_CORPUS_DIR="${CMAKE_SOURCE_DIR}/tests/corpus")
     if(test_source IN_LIST morva_allocation_tests)
         target_sources(${test_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp
@@ -39,7 +41,7 @@ foreach(test_source IN LISTS morva_test_sources)
     endif()
     # Tests that load the built bundles need them built first.
     if(test_name MATCHES "Host|Conformance|Allocation")
-        add_dependencies(${test_name} MORVA_VST3 MORVA_FX_VST3)
+        add_dependencies(${test_name} MORVA_VST3 MORVA_FX_VST3 MORVA_LV2 MORVA_FX_LV2)
     endif()
     if(test_source IN_LIST morva_window_tests)
         set_target_properties(${test_name} PROPERTIES CROSSCOMPILING_EMULATOR "${XVFB_RUN};-a")
@@ -54,6 +56,11 @@ endforeach()
 # The standalone program's settings file, tested on its own as well as through the program.
 target_sources(StandaloneSettingsFileTests PRIVATE ${CMAKE_SOURCE_DIR}/standalone/SettingsFile.cpp)
 
+# Debian's lilv tools, LV2 hosts that are not JUCE, read the LV2 bundles.
+find_program(LV2LS lv2ls REQUIRED)
+find_program(LV2INFO lv2info REQUIRED)
+target_compile_definitions(Lv2CommandLineHostTests PRIVATE MORVA_LV2LS="${LV2LS}" MORVA_LV2INFO="${LV2INFO}")
+
 # The standalone program end to end (tests/endtoend): the built program started as a user starts
 # it, in a window on a virtual display, driven with xdotool and photographed with scrot; the JACK
 # test also starts its own JACK server with the dummy driver. The executable links libjack (the
@@ -65,9 +72,12 @@ add_executable(StandaloneEndToEndTests ${morva_endtoend_sources})
 morva_use_sanitizer_defaults(StandaloneEndToEndTests)
 target_link_libraries(StandaloneEndToEndTests PRIVATE
     morva_editor morva_ui morva_processor morva_dsp morva_test_support PkgConfig::JACK X11::X11)
+find_program(JALV jalv REQUIRED)
 target_compile_definitions(StandaloneEndToEndTests PRIVATE MORVA_STANDALONE_EXE="$<TARGET_FILE:MORVA_Standalone>"
-    MORVA_XDOTOOL="${XDOTOOL}" MORVA_SCROT="${SCROT}")
-add_dependencies(StandaloneEndToEndTests MORVA_Standalone morva_samplegen)
+    MORVA_XDOTOOL="${XDOTOOL}" MORVA_SCROT="${SCROT}" MORVA_JALV="${JALV}"
+    MORVA_VST3_BUNDLE="${MORVA_VST3_BUNDLE}" MORVA_FX_VST3_BUNDLE="${MORVA_FX_VST3_BUNDLE}"
+    MORVA_LV2_BUNDLE="${MORVA_LV2_BUNDLE}" MORVA_FX_LV2_BUNDLE="${MORVA_FX_LV2_BUNDLE}")
+add_dependencies(StandaloneEndToEndTests MORVA_Standalone morva_samplegen MORVA_FX_VST3 MORVA_LV2 MORVA_FX_LV2)
 # Each test on a virtual display of its own, large enough for the program's largest window. The
 # JACK tests run alone: JACK's dummy driver keeps wall-clock time, and on a machine loaded by the
 # rest of the suite its cycles run late and the recordings have gaps, so the pitch they measure is
@@ -90,6 +100,13 @@ morva_add_endtoend_test(StandaloneSaving.KilledSecondsAfterAChangeTheNextStartHa
 morva_add_endtoend_test(StandaloneSaving.KilledAgainAndAgainWhileItSavesTheFileAlwaysReads 180)
 morva_add_endtoend_test(StandaloneSaving.DamagedSettingsFileLeavesTheProgramStartingWithDefaultsAndKeepsTheFile 180)
 morva_add_endtoend_test(StandaloneSaving.FileInTheOlderPlaceLoadsAsWrittenAndTheNextSaveWritesTheNewPlace 90)
+# Both LV2 bundles in jalv, each on a JACK server of its own, one at a time as the JACK tests above.
+foreach(jalv_test TheInstrumentPlaysAJackMidiNoteAtItsPitchUntilItsNoteOff
+                  TheEffectWithAStateSavedByTheVst3SoundsAsTheVst3)
+    add_test(NAME JalvEndToEnd.${jalv_test} COMMAND StandaloneEndToEndTests --gtest_filter=JalvEndToEnd.${jalv_test})
+    set_tests_properties(JalvEndToEnd.${jalv_test}
+        PROPERTIES TIMEOUT 60 ${morva_assertions_fail} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" RUN_SERIAL TRUE)
+endforeach()
 
 # The configure step's check of the help-link addresses, run on its own as a script.
 function(morva_add_link_address_test name address expectation)

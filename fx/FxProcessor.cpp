@@ -18,7 +18,10 @@ ZLVMorvaFxAudioProcessor::ZLVMorvaFxAudioProcessor()
         fxOrder[slot].store (StateAttributes::defaultFxOrder[slot], std::memory_order_relaxed);
 }
 
-ZLVMorvaFxAudioProcessor::~ZLVMorvaFxAudioProcessor() = default;
+ZLVMorvaFxAudioProcessor::~ZLVMorvaFxAudioProcessor()
+{
+    messageThreadHold.hold();
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout ZLVMorvaFxAudioProcessor::createParameterLayout()
 {
@@ -30,6 +33,7 @@ const juce::String ZLVMorvaFxAudioProcessor::getName() const { return "MORVA FX"
 // Each unit counts a rate of 0 or less as 44100 Hz itself.
 void ZLVMorvaFxAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    hostTransport.prepare (sampleRate);
     delayFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
     reverbFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
     distortionFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
@@ -51,7 +55,7 @@ void ZLVMorvaFxAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     juce::ScopedNoDenormals noDenormals;
     midiMessages.clear();
 
-    const auto tempo = readHostTempo (getPlayHead());
+    const auto tempo = hostTransport.next (getPlayHead(), buffer.getNumSamples());
     applyEffectParameters (effectParameters, effectUnits(), tempo);
 
     // Bypassed, nothing runs: delay lines, tails, fades and the beat counter stand still.
@@ -87,5 +91,9 @@ bool ZLVMorvaFxAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 
 juce::AudioProcessorParameter* ZLVMorvaFxAudioProcessor::getBypassParameter() const
 {
+    // JUCE's LV2 wrapper sets the bypass parameter from its "enabled" port before every block: the
+    // editor's BYPASS button, the host's automation and a restored state would all be undone.
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
     return apvts.getParameter (FxParamIDs::masterBypass);
 }

@@ -2,6 +2,8 @@
 
 #include "dsp/SidechainCurveModel.h"
 #include "processor/EffectSlots.h"
+#include "processor/HostTransport.h"
+#include "processor/MessageThreadHold.h"
 #include "processor/SteppedValueReporter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -48,9 +50,17 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    // The host sees "masterBypass" as the plug-in's one bypass.
+    // A VST3 host sees "masterBypass" as the plug-in's one bypass. An LV2 host has a switch of its
+    // own (JUCE's wrapper publishes its "enabled" port), so there "masterBypass" is an ordinary
+    // parameter and the host's switch passes the audio through unprocessed.
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
+
+private:
+    // The first member, so that it goes last.
+    MessageThreadHold messageThreadHold;
+
+public:
     juce::AudioProcessorValueTreeState apvts;
     std::array<std::atomic<int>, numFxTypes> fxOrder;
     std::array<bool, numFxTypes> fxCardPresent;
@@ -72,6 +82,7 @@ private:
     EffectUnits effectUnits();
 
     EffectParameterValues effectParameters;
+    HostTransport hostTransport;
     std::atomic<float>* masterBypass = nullptr;
     // After the parameters: tells the host what a switch or a choice holds when it sent a value
     // between two settings.

@@ -28,6 +28,7 @@ EffectUnits ZLVSubforgeAudioProcessor::effectUnits() noexcept
 // Each unit counts a rate of 0 or less as 44100 Hz itself.
 void ZLVSubforgeAudioProcessor::prepareEffectChain (double sampleRate, int maximumBlockSize)
 {
+    hostTransport.prepare (sampleRate);
     delayFx.prepare (sampleRate, maximumBlockSize);
     reverbFx.prepare (sampleRate, maximumBlockSize);
     sidechainDucker.prepare (sampleRate, maximumBlockSize);
@@ -41,7 +42,7 @@ void ZLVSubforgeAudioProcessor::prepareEffectChain (double sampleRate, int maxim
 
 void ZLVSubforgeAudioProcessor::runEffectChain (juce::AudioBuffer<float>& buffer, int numSamples, const float* envelope)
 {
-    const auto tempo = readHostTempo (getPlayHead());
+    const auto tempo = hostTransport.next (getPlayHead(), numSamples);
     applyEffectParameters (effectParameters, effectUnits(), tempo);
     runEffectSlots (effectUnits(), fxOrder, buffer, envelope, numSamples);
 

@@ -18,18 +18,19 @@ int readChoice (const std::atomic<float>* value, int last)
 
 HostTempo readHostTempo (juce::AudioPlayHead* playHead)
 {
-    HostTempo tempo;
     if (playHead == nullptr)
-        return tempo;
-
+        return {};
     const auto position = playHead->getPosition();
-    if (! position.hasValue())
-        return tempo;
+    return position.hasValue() ? readHostTempo (*position) : HostTempo {};
+}
 
-    if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm))
+HostTempo readHostTempo (const juce::AudioPlayHead::PositionInfo& position)
+{
+    HostTempo tempo;
+    if (const auto bpm = position.getBpm(); bpm.hasValue() && std::isfinite (*bpm))
         tempo.bpm = *bpm;
-    if (position->getIsPlaying())
-        if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+    if (position.getIsPlaying())
+        if (const auto ppq = position.getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
             tempo.ppq = *ppq;
     return tempo;
 }

@@ -27,6 +27,7 @@ struct HostTempo
 // 120 bpm and no position without a play head or a position; a tempo or position that is not a
 // finite number counts as absent.
 HostTempo readHostTempo (juce::AudioPlayHead* playHead);
+HostTempo readHostTempo (const juce::AudioPlayHead::PositionInfo& position);
 
 // The raw values of every parameter the effect slots and the ducker read, looked up once.
 // Parameters a processor does not have stay null ("erosionEnvelopeFollow" in MORVA FX).

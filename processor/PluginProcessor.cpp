@@ -24,7 +24,10 @@ ZLVSubforgeAudioProcessor::ZLVSubforgeAudioProcessor()
     loadStartUpPreset();
 }
 
-ZLVSubforgeAudioProcessor::~ZLVSubforgeAudioProcessor() = default;
+ZLVSubforgeAudioProcessor::~ZLVSubforgeAudioProcessor()
+{
+    messageThreadHold.hold();
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout ZLVSubforgeAudioProcessor::createParameterLayout()
 {

@@ -16,6 +16,8 @@
 #include "processor/BassVoice.h"
 #include "processor/EffectSlots.h"
 #include "processor/FavoritesStore.h"
+#include "processor/HostTransport.h"
+#include "processor/MessageThreadHold.h"
 #include "processor/PresetLibrary.h"
 #include "processor/SteppedValueReporter.h"
 #include "processor/ZoneSetHandOver.h"
@@ -92,6 +94,11 @@ public:
     // Returns the zone set published since the last call, or nullptr when nothing new waits.
     const BasslineZoneSet* adoptPendingZoneSet() noexcept { return zoneSet.adoptPending(); }
 
+private:
+    // The first member, so that it goes last.
+    MessageThreadHold messageThreadHold;
+
+public:
     juce::AudioProcessorValueTreeState apvts;
     std::array<std::atomic<int>, numFxTypes> fxOrder;
     std::array<bool, numFxTypes> fxCardPresent;
@@ -164,6 +171,7 @@ private:
     };
     EffectParameterValues effectParameters { apvts };
     StageParameterValues stageParameters { apvts };
+    HostTransport hostTransport;
     VoiceParameterValues voiceParameters { apvts };
     // After the parameters: tells the host what a switch or a choice holds when it sent a value
     // between two settings.

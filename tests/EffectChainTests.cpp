@@ -15,14 +15,16 @@ constexpr int blockSize = 480;
 constexpr int samplesPerBeatAt120 = 24000;
 constexpr int playedNote = 60;   // the root zone's own note: a steady sine of 261.6 Hz
 
-// A play head that reports what a test sets and moves on by one block per call when playing.
+// A play head that reports what a test sets and moves on by one block per call when playing. Like
+// an LV2 host, it can report its position for the first few blocks only.
 class TestPlayHead : public juce::AudioPlayHead
 {
 public:
     juce::Optional<PositionInfo> getPosition() const override
     {
-        if (! hasPosition)
+        if (! hasPosition || blocksWithPosition == 0)
             return {};
+        --blocksWithPosition;
         PositionInfo info;
         if (bpm.has_value())
             info.setBpm (*bpm);
@@ -37,6 +39,7 @@ public:
     std::optional<double> bpm;
     bool playing = false;
     mutable double ppq = 0.0;
+    mutable int blocksWithPosition = -1;   // below 0: every block
 };
 
 void setPlain (ZLVSubforgeAudioProcessor& processor, const juce::String& id, float value)
@@ -177,12 +180,14 @@ TEST (EffectChain, EachEffectRunsAtMostOnceAndUnknownNumbersLeaveTheirSlotEmpty)
 
 TEST (EffectChain, DelayFollowsTheHostTempoOr120)
 {
-    struct Case { const char* what; bool hasPlayHead; bool hasPosition; std::optional<double> bpm; int expectedOnset; };
+    struct Case { const char* what; bool hasPlayHead; bool hasPosition; std::optional<double> bpm; int expectedOnset;
+                  int blocksWithPosition = -1; };
     const Case cases[] = {
         { "no play head", false, false, std::nullopt, 12000 },
         { "no position", true, false, std::nullopt, 12000 },
         { "a position without a tempo", true, true, std::nullopt, 12000 },
         { "60 bpm", true, true, 60.0, 24000 },
+        { "60 bpm sent with the first block only", true, true, 60.0, 24000, 1 },
         { "a tempo of 1 bpm or less", true, true, 0.5, 12000 },
     };
     for (const auto& testCase : cases)
@@ -191,6 +196,7 @@ TEST (EffectChain, DelayFollowsTheHostTempoOr120)
         TestPlayHead playHead;
         playHead.hasPosition = testCase.hasPosition;
         playHead.bpm = testCase.bpm;
+        playHead.blocksWithPosition = testCase.blocksWithPosition;
         auto processor = makeProcessor();
         if (testCase.hasPlayHead)
             processor->setPlayHead (&playHead);
@@ -244,6 +250,38 @@ TEST (EffectChain, StoppedHostLeavesTheDuckerOnItsOwnCounter)
     playing.playing = true;
     const auto followingHost = renderWith (&playing);
     EXPECT_GT (peakIn (followingHost, 2400, 2400), 4.0f * peakIn (ownCounter, 2400, 2400));
+}
+
+// A host that sends its position only when the transport changes (as LV2 hosts do) keeps the
+// ducker on its beat: the last position moves on with the blocks played.
+TEST (EffectChain, APositionSentOnceKeepsTheDuckerOnTheHostsBeat)
+{
+    const auto renderWith = [] (int blocksWithPosition) {
+        TestPlayHead playHead;
+        playHead.bpm = 90.0;
+        playHead.playing = true;
+        playHead.ppq = 0.5;
+        playHead.blocksWithPosition = blocksWithPosition;
+        auto processor = makeProcessor();
+        processor->setPlayHead (&playHead);
+        setPlain (*processor, ParamIDs::sidechainAmount, 1.0f);
+        return render (*processor, 3 * samplesPerBeatAt120);
+    };
+
+    const auto everyBlock = renderWith (-1);
+    const auto firstBlockOnly = renderWith (1);
+    ASSERT_EQ (firstBlockOnly.size(), everyBlock.size());
+    float difference = 0.0f;
+    for (size_t i = 0; i < everyBlock.size(); ++i)
+        difference = std::max (difference, std::abs (firstBlockOnly[i] - everyBlock[i]));
+    EXPECT_LT (difference, 1.0e-5f);
+    // And it is the host's beat, not the ducker's own count from the first sample.
+    TestPlayHead none;
+    none.hasPosition = false;
+    auto ownCounter = makeProcessor();
+    ownCounter->setPlayHead (&none);
+    setPlain (*ownCounter, ParamIDs::sidechainAmount, 1.0f);
+    EXPECT_GT (peakIn (everyBlock, 2400, 2400), 4.0f * peakIn (render (*ownCounter, 3 * samplesPerBeatAt120), 2400, 2400));
 }
 
 TEST (EffectChain, FullBreakLiftsTheDuckingAndRaisesTheLowCutTo220Hz)

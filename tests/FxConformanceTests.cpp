@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/BuiltBundles.h"
 #include "tests/support/HostSweep.h"
-#include "tests/support/PluginHost.h"
 
 using namespace morva::test;
 
@@ -14,7 +14,16 @@ constexpr int largestBlock = 1024;
 // through noise, a sine sweep, an impulse and silence at least once each.
 double secondsFor (int blockSize) { return blockSize == 1 ? 0.25 : 1.5; }
 
-class FxSweep : public ::testing::TestWithParam<double>
+// Each bundle the build made, at each rate.
+class FxSweep : public ::testing::TestWithParam<std::tuple<PluginBundle, double>>
+{
+};
+
+class FxState : public ::testing::TestWithParam<PluginBundle>
+{
+};
+
+class FxAutomation : public ::testing::TestWithParam<PluginBundle>
 {
 };
 } // namespace
@@ -22,8 +31,8 @@ class FxSweep : public ::testing::TestWithParam<double>
 // One instance per rate, prepared again for every block size the way a host changes its buffer.
 TEST_P (FxSweep, EverySampleStaysFiniteAndNormalUnderSignalsAndAutomation)
 {
-    const auto rate = GetParam();
-    auto plugin = loadPlugin (MORVA_FX_VST3_BUNDLE, rate, largestBlock);
+    const auto [bundle, rate] = GetParam();
+    auto plugin = loadPlugin (bundle, rate, largestBlock);
     ASSERT_NE (plugin, nullptr);
 
     for (const int blockSize : blockSizes)
@@ -40,13 +49,15 @@ TEST_P (FxSweep, EverySampleStaysFiniteAndNormalUnderSignalsAndAutomation)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (AllRates, FxSweep, ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0),
-                          [] (const auto& info) { return std::to_string ((int) info.param) + "Hz"; });
+INSTANTIATE_TEST_SUITE_P (AllFormatsAndRates, FxSweep,
+                          ::testing::Combine (::testing::Values (effectVst3, effectLv2),
+                                              ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0)),
+                          [] (const auto& info) { return sweepCaseName (std::get<0> (info.param), std::get<1> (info.param)); });
 
-TEST (FxState, ARestoredStateSavesAgainByteForByte)
+TEST_P (FxState, ARestoredStateSavesAgainByteForByte)
 {
-    auto original = loadPlugin (MORVA_FX_VST3_BUNDLE, 48000.0, 512);
-    auto copy = loadPlugin (MORVA_FX_VST3_BUNDLE, 96000.0, 128);
+    auto original = loadPlugin (GetParam(), 48000.0, 512);
+    auto copy = loadPlugin (GetParam(), 96000.0, 128);
     ASSERT_NE (original, nullptr);
     ASSERT_NE (copy, nullptr);
 
@@ -64,9 +75,9 @@ TEST (FxState, ARestoredStateSavesAgainByteForByte)
 
 // Truncated, bit-flipped and value-poisoned copies of the effect's own block: each restores
 // without a crash, the signal after it stays finite, and the good block still restores exactly.
-TEST (FxState, DamagedStatesRestoreHarmlessly)
+TEST_P (FxState, DamagedStatesRestoreHarmlessly)
 {
-    auto plugin = loadPlugin (MORVA_FX_VST3_BUNDLE, 48000.0, 256);
+    auto plugin = loadPlugin (GetParam(), 48000.0, 256);
     ASSERT_NE (plugin, nullptr);
     juce::Random random (5);
     randomiseParameters (*plugin, random);
@@ -79,12 +90,18 @@ TEST (FxState, DamagedStatesRestoreHarmlessly)
     EXPECT_EQ (saveHostState (*plugin), good);
 }
 
+INSTANTIATE_TEST_SUITE_P (AllFormats, FxState, ::testing::Values (effectVst3, effectLv2),
+                          [] (const auto& info) { return std::string (info.param.format); });
+
 // A host may send any float as a parameter's value, NaN and infinities included: whatever value a
 // parameter is given, the output stays finite.
-TEST (FxAutomation, EverySampleStaysFiniteWhateverValueTheHostGivesAParameter)
+TEST_P (FxAutomation, EverySampleStaysFiniteWhateverValueTheHostGivesAParameter)
 {
-    auto plugin = loadPlugin (MORVA_FX_VST3_BUNDLE, 48000.0, 256);
+    auto plugin = loadPlugin (GetParam(), 48000.0, 256);
     ASSERT_NE (plugin, nullptr);
     const auto problem = playUnusualParameterValues (*plugin, false);
     EXPECT_FALSE (problem.has_value()) << *problem;
 }
+
+INSTANTIATE_TEST_SUITE_P (AllFormats, FxAutomation, ::testing::Values (effectVst3, effectLv2),
+                          [] (const auto& info) { return std::string (info.param.format); });

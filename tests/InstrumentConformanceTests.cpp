@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/BuiltBundles.h"
 #include "tests/support/HostSweep.h"
-#include "tests/support/PluginHost.h"
 
 using namespace morva::test;
 
@@ -13,7 +13,20 @@ constexpr int largestBlock = 1024;
 // Block size 1 costs one host call per sample: a shorter run covers it.
 double secondsFor (int blockSize) { return blockSize == 1 ? 0.25 : 1.5; }
 
-class InstrumentSweep : public ::testing::TestWithParam<double>
+// Each bundle the build made, at each rate.
+class InstrumentSweep : public ::testing::TestWithParam<std::tuple<PluginBundle, double>>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_FALSE (installPresetZones (1).isEmpty()); }
+};
+
+class InstrumentState : public ::testing::TestWithParam<PluginBundle>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_FALSE (installPresetZones (1).isEmpty()); }
+};
+
+class InstrumentAutomation : public ::testing::TestWithParam<PluginBundle>
 {
 protected:
     static void SetUpTestSuite() { ASSERT_FALSE (installPresetZones (1).isEmpty()); }
@@ -23,8 +36,8 @@ protected:
 // One instance per rate, prepared again for every block size the way a host changes its buffer.
 TEST_P (InstrumentSweep, EverySampleStaysFiniteAndNormalUnderNotesAndAutomation)
 {
-    const auto rate = GetParam();
-    auto plugin = loadPlugin (MORVA_VST3_BUNDLE, rate, largestBlock);
+    const auto [bundle, rate] = GetParam();
+    auto plugin = loadPlugin (bundle, rate, largestBlock);
     ASSERT_NE (plugin, nullptr);
 
     float peak = 0.0f;
@@ -44,14 +57,15 @@ TEST_P (InstrumentSweep, EverySampleStaysFiniteAndNormalUnderNotesAndAutomation)
     EXPECT_GT (peak, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P (AllRates, InstrumentSweep, ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0),
-                          [] (const auto& info) { return std::to_string ((int) info.param) + "Hz"; });
+INSTANTIATE_TEST_SUITE_P (AllFormatsAndRates, InstrumentSweep,
+                          ::testing::Combine (::testing::Values (instrumentVst3, instrumentLv2),
+                                              ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0)),
+                          [] (const auto& info) { return sweepCaseName (std::get<0> (info.param), std::get<1> (info.param)); });
 
-TEST (InstrumentState, ARestoredStateSavesAgainByteForByte)
+TEST_P (InstrumentState, ARestoredStateSavesAgainByteForByte)
 {
-    ASSERT_FALSE (installPresetZones (1).isEmpty());
-    auto original = loadPlugin (MORVA_VST3_BUNDLE, 48000.0, 512);
-    auto copy = loadPlugin (MORVA_VST3_BUNDLE, 44100.0, 256);
+    auto original = loadPlugin (GetParam(), 48000.0, 512);
+    auto copy = loadPlugin (GetParam(), 44100.0, 256);
     ASSERT_NE (original, nullptr);
     ASSERT_NE (copy, nullptr);
 
@@ -69,10 +83,9 @@ TEST (InstrumentState, ARestoredStateSavesAgainByteForByte)
 
 // Truncated, bit-flipped and value-poisoned copies of the instrument's own block: each restores
 // without a crash, the notes after it stay finite, and the good block still restores exactly.
-TEST (InstrumentState, DamagedStatesRestoreHarmlessly)
+TEST_P (InstrumentState, DamagedStatesRestoreHarmlessly)
 {
-    ASSERT_FALSE (installPresetZones (1).isEmpty());
-    auto plugin = loadPlugin (MORVA_VST3_BUNDLE, 48000.0, 256);
+    auto plugin = loadPlugin (GetParam(), 48000.0, 256);
     ASSERT_NE (plugin, nullptr);
     juce::Random random (5);
     randomiseParameters (*plugin, random);
@@ -85,13 +98,18 @@ TEST (InstrumentState, DamagedStatesRestoreHarmlessly)
     EXPECT_EQ (saveHostState (*plugin), good);
 }
 
+INSTANTIATE_TEST_SUITE_P (AllFormats, InstrumentState, ::testing::Values (instrumentVst3, instrumentLv2),
+                          [] (const auto& info) { return std::string (info.param.format); });
+
 // A host may send any float as a parameter's value, NaN and infinities included: whatever value a
 // parameter is given, the output stays finite.
-TEST (InstrumentAutomation, EverySampleStaysFiniteWhateverValueTheHostGivesAParameter)
+TEST_P (InstrumentAutomation, EverySampleStaysFiniteWhateverValueTheHostGivesAParameter)
 {
-    ASSERT_FALSE (installPresetZones (1).isEmpty());
-    auto plugin = loadPlugin (MORVA_VST3_BUNDLE, 48000.0, 256);
+    auto plugin = loadPlugin (GetParam(), 48000.0, 256);
     ASSERT_NE (plugin, nullptr);
     const auto problem = playUnusualParameterValues (*plugin, true);
     EXPECT_FALSE (problem.has_value()) << *problem;
 }
+
+INSTANTIATE_TEST_SUITE_P (AllFormats, InstrumentAutomation, ::testing::Values (instrumentVst3, instrumentLv2),
+                          [] (const auto& info) { return std::string (info.param.format); });

@@ -6,13 +6,18 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 bash "$root/tools/setup.sh"
 
-vst3_dir="$HOME/.vst3"
-mkdir -p "$vst3_dir"
-while IFS= read -r -d '' bundle; do
-    rm -rf "$vst3_dir/$(basename "$bundle")"
-    cp -r "$bundle" "$vst3_dir/"
-    echo "Installed $(basename "$bundle") into $vst3_dir"
-done < <(find "$root/build" -path '*_artefacts/Release/VST3/*.vst3' -prune -type d -print0)
+# Copies the built bundles of one format into the folder where hosts look for that format.
+install_bundles() {
+    local format=$1 extension=$2 target_dir=$3 bundle
+    mkdir -p "$target_dir"
+    while IFS= read -r -d '' bundle; do
+        rm -rf "$target_dir/$(basename "$bundle")"
+        cp -r "$bundle" "$target_dir/"
+        echo "Installed $(basename "$bundle") into $target_dir"
+    done < <(find "$root/build" -path "*_artefacts/Release/$format/*.$extension" -prune -type d -print0)
+}
+install_bundles VST3 vst3 "$HOME/.vst3"
+install_bundles LV2 lv2 "$HOME/.lv2"
 
 bash "$root/tools/install-presets.sh" "$root/build/presets"
 

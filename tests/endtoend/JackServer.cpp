@@ -8,16 +8,18 @@
 
 namespace morva::test
 {
-JackServer::JackServer (double rate, const juce::File& logFile)
-    : sampleRate (rate), name ("morva-e2e-" + juce::String ((int) getpid())), log (logFile)
+JackServer::JackServer (const juce::File& logFile)
+    : name ("morva-e2e-" + juce::String ((int) getpid())), log (logFile)
 {
 }
 
 juce::String JackServer::start()
 {
-    const juce::StringArray command { "jackd", "--no-realtime", "--name", name, "-d", "dummy",
-                                      "--rate", juce::String ((int) sampleRate), "--period", "256",
-                                      "--playback", "2", "--capture", "0" };
+    // Synchronous: every client finishes its part of a cycle before the next one starts, however
+    // late a busy machine makes it, so no client misses a cycle of what another played.
+    const juce::StringArray command { "jackd", "--no-realtime", "--sync", "--timeout", "5000", "--name", name,
+                                      "-d", "dummy", "--rate", juce::String ((int) sampleRate),
+                                      "--period", juce::String (periodFrames), "--playback", "2", "--capture", "0" };
     if (! process.start (command, {}, log))
         return "jackd is not installed (Debian package jackd2).";
 
@@ -41,8 +43,8 @@ void JackServer::stop (int signal)
 bool JackServer::canConnect() const
 {
     jack_status_t status {};
-    auto* probe = jack_client_open ("morva-probe", (jack_options_t) (JackNoStartServer | JackServerName), &status,
-                                    name.toRawUTF8());
+    auto* probe = jack_client_open ("morva-probe", (jack_options_t) (JackNoStartServer | JackServerName),
+                                    &status, name.toRawUTF8());
     if (probe != nullptr)
         jack_client_close (probe);
     return probe != nullptr;

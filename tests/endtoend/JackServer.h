@@ -6,13 +6,17 @@
 
 namespace morva::test
 {
-// A JACK server for this run alone: the dummy driver (no sound hardware, real-time pace), a name
-// no other run and no user's own server has, no real-time scheduling (so it starts for any user
-// in any container). Stopped when the object goes.
+// A JACK server for this run alone: the dummy driver (no sound hardware, real-time pace) at
+// 48 kHz with periods of 256 frames, a name no other run and no user's own server has, no
+// real-time scheduling (so it starts for any user in any container), synchronous. Stopped when
+// the object goes.
 class JackServer
 {
 public:
-    JackServer (double sampleRate, const juce::File& logFile);
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int periodFrames = 256;
+
+    explicit JackServer (const juce::File& logFile);
 
     // Empty once a client can connect; otherwise why the server is not there. It can be started
     // again after stop(), under the same name.
@@ -26,7 +30,6 @@ public:
 private:
     bool canConnect() const;
 
-    double sampleRate;
     juce::String name;
     juce::File log;
     ChildProgram process;

@@ -2,6 +2,7 @@
 
 #include <jack/midiport.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace morva::test
@@ -17,9 +18,11 @@ JackTestClient::JackTestClient (const juce::String& serverName)
     midiOutput = jack_port_register (client, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     audioInputs[0] = jack_port_register (client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     audioInputs[1] = jack_port_register (client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    audioOutputs[0] = jack_port_register (client, "out_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    audioOutputs[1] = jack_port_register (client, "out_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
 
-    if (midiOutput == nullptr || audioInputs[0] == nullptr || audioInputs[1] == nullptr
-        || jack_set_process_callback (client, process, this) != 0 || jack_activate (client) != 0)
+    if (midiOutput == nullptr || audioOutputs[0] == nullptr || audioOutputs[1] == nullptr || audioInputs[0] == nullptr
+        || audioInputs[1] == nullptr || jack_set_process_callback (client, process, this) != 0 || jack_activate (client) != 0)
     {
         jack_client_close (client);
         client = nullptr;
@@ -67,6 +70,11 @@ juce::StringArray JackTestClient::getAudioInputNames() const
     return { jack_port_name (audioInputs[0]), jack_port_name (audioInputs[1]) };
 }
 
+juce::StringArray JackTestClient::getAudioOutputNames() const
+{
+    return { jack_port_name (audioOutputs[0]), jack_port_name (audioOutputs[1]) };
+}
+
 bool JackTestClient::connect (const juce::String& source, const juce::String& destination)
 {
     const int result = jack_connect (client, source.toRawUTF8(), destination.toRawUTF8());
@@ -76,6 +84,16 @@ bool JackTestClient::connect (const juce::String& source, const juce::String& de
 bool JackTestClient::playNoteAndRecord (int note, int noteFrames, int totalFrames, int timeoutMs)
 {
     return runCycles (note, noteFrames, totalFrames, timeoutMs);
+}
+
+bool JackTestClient::playSignalAndRecord (const juce::AudioBuffer<float>& signalToPlay, int totalFrames, int timeoutMs)
+{
+    if (client == nullptr || phase.load() != Phase::idle)
+        return false;
+    signal.makeCopyOf (signalToPlay);
+    const bool recorded = runCycles (-1, -1, totalFrames, timeoutMs);
+    signal.setSize (2, 0);
+    return recorded;
 }
 
 bool JackTestClient::runCycles (int note, int noteOffFrames, int totalFrames, int timeoutMs)
@@ -112,6 +130,14 @@ void JackTestClient::processCycle (jack_nframes_t numFrames)
     auto* midi = jack_port_get_buffer (midiOutput, numFrames);
     jack_midi_clear_buffer (midi);
 
+    const int frames = (int) numFrames;
+    float* outputs[2];
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        outputs[channel] = static_cast<float*> (jack_port_get_buffer (audioOutputs[channel], numFrames));
+        std::fill (outputs[channel], outputs[channel] + frames, 0.0f);
+    }
+
     auto current = phase.load (std::memory_order_acquire);
     if (current == Phase::armed)
     {
@@ -124,8 +150,11 @@ void JackTestClient::processCycle (jack_nframes_t numFrames)
     if (current != Phase::recording)
         return;
 
-    const int frames = (int) numFrames;
-    if (noteOffFrame >= framesRecorded && noteOffFrame < framesRecorded + frames)
+    const int played = juce::jlimit (0, frames, signal.getNumSamples() - framesRecorded);
+    for (int channel = 0; channel < 2 && played > 0; ++channel)
+        std::copy_n (signal.getReadPointer (channel, framesRecorded), played, outputs[channel]);
+
+    if (noteNumber >= 0 && noteOffFrame >= framesRecorded && noteOffFrame < framesRecorded + frames)
     {
         const jack_midi_data_t noteOff[] = { 0x80, (jack_midi_data_t) noteNumber, 0 };
         jack_midi_event_write (midi, (jack_nframes_t) (noteOffFrame - framesRecorded), noteOff, sizeof (noteOff));

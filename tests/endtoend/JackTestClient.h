@@ -8,9 +8,10 @@
 
 namespace morva::test
 {
-// The test's own JACK client on a named server: a MIDI output and two audio inputs. It plays one
-// note into whatever its MIDI output is connected to and records what comes back, both inside its
-// process callback, so the note's timing and the recording share the server's clock.
+// The test's own JACK client on a named server: a MIDI output, two audio outputs and two audio
+// inputs. It plays one note or a signal into whatever its outputs are connected to and records what
+// comes back, both inside its process callback, so what it plays and the recording share the
+// server's clock.
 class JackTestClient
 {
 public:
@@ -27,6 +28,7 @@ public:
 
     juce::String getMidiOutputName() const;
     juce::StringArray getAudioInputNames() const;
+    juce::StringArray getAudioOutputNames() const;
     // True once the two ports are connected, also when they already were. A client's ports are
     // listed as soon as it registers them, but connect only once it is active.
     bool connect (const juce::String& source, const juce::String& destination);
@@ -41,12 +43,16 @@ public:
     // Records totalFrames from the next cycle on, sending nothing.
     bool record (int totalFrames, int timeoutMs) { return runCycles (-1, -1, totalFrames, timeoutMs); }
 
+    // Plays the two channels of the signal from the start of the next cycle, recording totalFrames
+    // from that cycle on. False when the recording did not finish in time.
+    bool playSignalAndRecord (const juce::AudioBuffer<float>& signal, int totalFrames, int timeoutMs);
+
     const juce::AudioBuffer<float>& getRecording() const noexcept { return recording; }
 
 private:
     enum class Phase { idle, armed, recording, done };
 
-    // A note number or note-off frame below 0 sends none.
+    // A note number or note-off frame below 0 sends none; the signal set before plays along.
     bool runCycles (int note, int noteOffFrames, int totalFrames, int timeoutMs);
 
     static int process (jack_nframes_t numFrames, void* self);
@@ -55,10 +61,11 @@ private:
     jack_client_t* client = nullptr;
     jack_port_t* midiOutput = nullptr;
     jack_port_t* audioInputs[2] {};
+    jack_port_t* audioOutputs[2] {};
 
     std::atomic<Phase> phase { Phase::idle };
-    int noteNumber = 0, noteOffFrame = 0, framesRecorded = 0;
-    juce::AudioBuffer<float> recording;
+    int noteNumber = -1, noteOffFrame = -1, framesRecorded = 0;   // none below 0
+    juce::AudioBuffer<float> signal, recording;
 
     JUCE_DECLARE_NON_COPYABLE (JackTestClient)
 };

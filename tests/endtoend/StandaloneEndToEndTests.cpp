@@ -6,20 +6,19 @@
 #include "processor/PresetLibrary.h"
 #include "tests/endtoend/JackServer.h"
 #include "tests/endtoend/JackTestClient.h"
+#include "tests/endtoend/PlayedNote.h"
 #include "tests/endtoend/ProgramFixture.h"
-#include "tests/support/SyntheticZones.h"
+#include "tests/support/TestSignals.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include <algorithm>
-#include <array>
 #include <csignal>
 
 namespace
 {
 using namespace morva::test;
 
-constexpr double serverRate = 48000.0;
+constexpr double serverRate = JackServer::sampleRate;
 
 // G below the C5 zone's root: the zone plays transposed down by five semitones.
 constexpr int note = 55;
@@ -27,34 +26,6 @@ constexpr int note = 55;
 int frames (double seconds)
 {
     return (int) (seconds * serverRate);
-}
-
-int firstSampleAbove (const juce::AudioBuffer<float>& buffer, float level)
-{
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        if (std::abs (buffer.getSample (0, i)) > level)
-            return i;
-    return -1;
-}
-
-// The median of the pitches of five equal stretches: a JACK cycle that came late (a machine busy
-// with more than this test) leaves a seam in one stretch, which throws that one off by a period.
-double medianFrequency (const juce::AudioBuffer<float>& buffer, int start, int length)
-{
-    constexpr int stretches = 5;
-    std::array<double, stretches> pitches {};
-    for (int i = 0; i < stretches; ++i)
-        pitches[(size_t) i] = measureFrequency (buffer.getReadPointer (0, start + i * length / stretches), length / stretches, serverRate);
-    std::sort (pitches.begin(), pitches.end());
-    return pitches[stretches / 2];
-}
-
-float peakFrom (const juce::AudioBuffer<float>& buffer, int start, int length)
-{
-    float peak = 0.0f;
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        peak = juce::jmax (peak, buffer.getMagnitude (channel, start, length));
-    return peak;
 }
 
 // JUCE's standalone window, in its own coordinates: the title bar's Options button, the first
@@ -138,29 +109,6 @@ protected:
         })) << "the program's ports never accepted connections";
     }
 
-    // Plays the note for noteSeconds and expects it at its pitch from its start, held up to its
-    // note-off and silent once the release (120 ms) is over, with time to spare for a note-off
-    // that a busy machine hands on late.
-    void expectNoteAtItsPitch (double noteSeconds)
-    {
-        const int noteFrames = frames (noteSeconds);
-        ASSERT_TRUE (jack->playNoteAndRecord (note, noteFrames, noteFrames + frames (1.2), 10000));
-        const auto& recording = jack->getRecording();
-
-        const int onset = firstSampleAbove (recording, 0.01f);
-        ASSERT_GE (onset, 0) << "the note never sounded";
-        ASSERT_LT (onset, frames (0.2)) << "the note sounded only " << onset / serverRate << " s after note-on";
-
-        // Measured after the attack, over a steady stretch of the held note.
-        const int from = onset + frames (0.2);
-        const auto measured = medianFrequency (recording, from, noteFrames - frames (0.3));
-        EXPECT_LT (std::abs (centsBetween (measured, noteFrequency (note))), 5.0) << measured << " Hz";
-
-        EXPECT_GT (peakFrom (recording, onset + noteFrames - frames (0.1), frames (0.08)), 0.05f);
-        const int silentFrom = onset + noteFrames + frames (0.6);
-        EXPECT_LT (peakFrom (recording, silentFrom, recording.getNumSamples() - silentFrom), 1.0e-3f);
-    }
-
     // Clicks in a window of the program and waits for the window that the click opens.
     void clickToOpen (ProgramWindow& window, juce::Point<int> position, std::unique_ptr<ProgramWindow>& opened)
     {
@@ -179,7 +127,7 @@ protected:
             || ! jack->findOtherPorts (JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, false).isEmpty();
     }
 
-    JackServer server { serverRate, root().getChildFile ("jackd.log") };
+    JackServer server { root().getChildFile ("jackd.log") };
     std::unique_ptr<JackTestClient> jack;
     juce::Array<unsigned long> shownWindows;
 };
@@ -192,7 +140,7 @@ TEST_F (StandaloneEndToEnd, JackNoteSoundsAtItsPitchStopsAfterNoteOffAndTheProgr
     ASSERT_NO_FATAL_FAILURE (start (program, window));
     ASSERT_NO_FATAL_FAILURE (connectToProgram (program));
 
-    ASSERT_NO_FATAL_FAILURE (expectNoteAtItsPitch (0.8));
+    EXPECT_TRUE (aPlayedNoteSoundsAtItsPitchUntilItsNoteOff (*jack));
 
     ASSERT_NO_FATAL_FAILURE (closeAndExpectCleanExit (program));
 
@@ -239,7 +187,7 @@ TEST_F (StandaloneEndToEnd, JackServerStoppedMidNoteAndStartedAgainTheProgramPla
         ASSERT_TRUE (jack->record (frames (0.6), 5000));
         EXPECT_LT (peakFrom (jack->getRecording(), frames (0.2), frames (0.4)), 1.0e-3f)
             << "the note held while the server went away sounds on";
-        ASSERT_NO_FATAL_FAILURE (expectNoteAtItsPitch (0.8));
+        EXPECT_TRUE (aPlayedNoteSoundsAtItsPitchUntilItsNoteOff (*jack));
     }
 
     ASSERT_NO_FATAL_FAILURE (closeAndExpectCleanExit (program));
@@ -283,7 +231,7 @@ TEST_F (StandaloneEndToEnd, SwitchedFromJackToAlsaAndBackUnderAHeldNoteThePlayin
     ASSERT_TRUE (jack->record (frames (0.6), 5000));
     EXPECT_LT (peakFrom (jack->getRecording(), frames (0.2), frames (0.4)), 1.0e-3f)
         << "the note held through the switch sounds on";
-    ASSERT_NO_FATAL_FAILURE (expectNoteAtItsPitch (0.8));
+    EXPECT_TRUE (aPlayedNoteSoundsAtItsPitchUntilItsNoteOff (*jack));
 
     // The open dialog closes before the program quits.
     ASSERT_EQ (kill (program.getPid(), SIGTERM), 0);

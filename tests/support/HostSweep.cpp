@@ -36,6 +36,30 @@ bool isHealthy (float sample) noexcept
 
 const char* const componentStateTag = "IComponent";
 const char* const wrapperTrailerMagic = "JUCEPrivateData";
+const char* const lv2StateProperty = ":StateString> \"";
+
+// An LV2 host's block as text, with the range of the processor's base64 text in it. A VST3 host's
+// block is binary (JUCE's "VC2!" XML block) and gives nothing.
+struct Lv2HostState
+{
+    juce::String text;
+    juce::Range<int> processorText;
+};
+
+std::optional<Lv2HostState> readLv2HostState (const juce::MemoryBlock& hostState)
+{
+    if (hostState.getSize() >= 4 && std::memcmp (hostState.getData(), "VC2!", 4) == 0)
+        return std::nullopt;
+    auto text = hostState.toString();
+    const auto property = text.indexOf (lv2StateProperty);
+    if (property < 0)
+        return std::nullopt;
+    const auto start = property + (int) std::strlen (lv2StateProperty);
+    const auto end = text.indexOfChar (start, '"');
+    if (end < 0)
+        return std::nullopt;
+    return Lv2HostState { std::move (text), { start, end } };
+}
 } // namespace
 
 juce::StringArray installPresetZones (int numPresets)
@@ -71,6 +95,9 @@ HostSweep::HostSweep (juce::AudioPluginInstance& pluginToDrive, bool shouldSendN
     hostMidi.ensureSize (64 * 1024);
     segmentMidi.ensureSize (64 * 1024);
     buffer.clear();
+    if (plugin.getPluginDescription().pluginFormatName == "LV2" && plugin.getTotalNumInputChannels() == 0)
+        lv2WrapperBufferCheck.emplace ("juce_LV2_Client.cpp:557",
+                                       "JUCE's LV2 wrapper leaves the samples a longer block adds to its buffer uninitialised");
 }
 
 void HostSweep::automate()
@@ -123,7 +150,7 @@ void HostSweep::addNotes (int numSamples)
             break;
         case 3:
             // JUCE's VST3 hosting turns controllers (and pitch bend) into the parameter changes
-            // the plug-in maps them to and drops the rest; sent anyway, as a host's MIDI would be.
+            // the plug-in maps them to and drops the rest; its LV2 hosting passes them on.
             hostMidi.addEvent (juce::MidiMessage::controllerEvent (channel, random.nextBool() ? 120 : 123, 0), position);
             break;
         case 4:
@@ -249,6 +276,15 @@ void runSweep (HostSweep& sweep, double sampleRate, int blockSize, int maxBlockS
 
 std::optional<ComponentState> splitHostState (const juce::MemoryBlock& hostState)
 {
+    if (const auto lv2 = readLv2HostState (hostState))
+    {
+        ComponentState state;
+        if (! state.processorState.fromBase64Encoding (lv2->text.substring (lv2->processorText.getStart(),
+                                                                            lv2->processorText.getEnd())))
+            return std::nullopt;
+        return state;
+    }
+
     const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
     const auto* component = xml != nullptr ? xml->getChildByName (componentStateTag) : nullptr;
     juce::MemoryBlock bytes;
@@ -276,6 +312,13 @@ std::optional<ComponentState> splitHostState (const juce::MemoryBlock& hostState
 
 juce::MemoryBlock joinHostState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& processorState)
 {
+    if (const auto lv2 = readLv2HostState (hostState))
+    {
+        const auto joined = lv2->text.replaceSection (lv2->processorText.getStart(), lv2->processorText.getLength(),
+                                                      processorState.toBase64Encoding());
+        return { joined.toRawUTF8(), joined.getNumBytesAsUTF8() };
+    }
+
     const auto parts = splitHostState (hostState);
     auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
     if (! parts.has_value() || xml == nullptr)
@@ -342,7 +385,7 @@ std::optional<juce::String> playDamagedStates (juce::AudioPluginInstance& plugin
     const auto hostState = saveHostState (plugin);
     const auto parts = splitHostState (hostState);
     if (! parts.has_value())
-        return juce::String ("the host state has no wrapper trailer");
+        return juce::String ("the host state holds no state of the plug-in's own");
 
     HostSweep sweep (plugin, sendNotes, blockSize, seed);
     sweep.setAutomationEnabled (false);

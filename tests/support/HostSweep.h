@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/JuceAssertions.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
@@ -56,6 +58,9 @@ private:
     int lastNote = 48;
     float peak = 0.0f;
     std::optional<juce::String> firstProblem;
+    // JUCE's LV2 wrapper checks that its own buffer holds no NaN before it hands it to an
+    // instrument, but leaves the samples a longer block adds to it uninitialised: its fault.
+    std::optional<ScopedAllowedAssertion> lv2WrapperBufferCheck;
 };
 
 // Runs `seconds` of host blocks through a sweep: blockSize > 0 gives fixed blocks, 0 gives a
@@ -63,11 +68,13 @@ private:
 void runSweep (HostSweep& sweep, double sampleRate, int blockSize, int maxBlockSize, double seconds);
 
 // The host-level state block split into the processor's own state and the wrapper's private-data
-// trailer (which the wrapper trusts, so a corruption test must leave it alone).
+// trailer (which the wrapper trusts, so a corruption test must leave it alone). A VST3 host keeps
+// both as the component's base64 text in its XML; an LV2 host keeps a Turtle text with the
+// processor's state alone, as JUCE's base64 text in the plug-in's state property.
 struct ComponentState
 {
     juce::MemoryBlock processorState;
-    juce::MemoryBlock wrapperTrailer;
+    juce::MemoryBlock wrapperTrailer;   // empty in an LV2 host's block
 };
 
 std::optional<ComponentState> splitHostState (const juce::MemoryBlock& hostState);

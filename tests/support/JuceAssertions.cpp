@@ -34,11 +34,6 @@ const AllowedAssertion allowedAssertions[] {
     // the image cache's destructor leaves its purge timer running for the Timer base to assert.
     { "juce_Timer.cpp:325", "juce::ImageCache::Pimpl::~Pimpl",
       "JUCE's image cache is deleted at shutdown with its timer running, on the host's thread" },
-    // On that same thread of the wrapper's, the parameter tree's timer callback restarts its timer
-    // between the tree's stopTimer and the Timer's destructor when a host destroys an instance
-    // soon after creating it, as JUCE's own plug-in scan does.
-    { "juce_Timer.cpp:325", "juce::AudioProcessorValueTreeState::~AudioProcessorValueTreeState",
-      "JUCE's parameter tree timer restarted by the wrapper's own message thread while the host destroys it" },
 };
 
 juce::String demangled (const juce::String& name)

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "tests/support/ProgramRun.h"
 
 namespace morva::test
 {
-struct GeneratorRun
-{
-    int exitCode = -1;
-    juce::String output;
-};
+using GeneratorRun = ProgramRun;
 
 // Runs the project's sample-set generator with these arguments and waits for it to exit.
 GeneratorRun runSampleGenerator (const juce::StringArray& arguments);

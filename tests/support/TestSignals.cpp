@@ -22,6 +22,31 @@ juce::AudioBuffer<float> noiseBuffer (int channels, int samples, float amplitude
     return buffer;
 }
 
+int firstSampleAbove (const juce::AudioBuffer<float>& buffer, float level)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        if (std::abs (buffer.getSample (0, i)) > level)
+            return i;
+    return -1;
+}
+
+float peakFrom (const juce::AudioBuffer<float>& buffer, int start, int length)
+{
+    float peak = 0.0f;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        peak = juce::jmax (peak, buffer.getMagnitude (channel, start, length));
+    return peak;
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float difference = 0.0f;
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            difference = juce::jmax (difference, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+    return difference;
+}
+
 ::testing::AssertionResult isFiniteAndWithin (const juce::AudioBuffer<float>& buffer, float bound)
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)

@@ -146,16 +146,14 @@ void MouseDriver::wheel (juce::Point<float> position, float deltaX, float deltaY
         target->mouseWheelMove (makeEvent (*target, position, {}, 1, false), details);
 }
 
-namespace
+void ignoreErrorsOfABareXServer()
 {
-// A bare X server has no window manager, and JUCE's window set-up asks for atoms that only a
-// window manager provides; Xlib's default handler would end the process over it.
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
-} // namespace
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}
 
 ScopedDesktopWindow::ScopedDesktopWindow (juce::Component& windowContent) : component (windowContent)
 {
-    XSetErrorHandler (ignoreXError);
+    ignoreErrorsOfABareXServer();
     component.addToDesktop (0);
     component.setVisible (true);
 }

@@ -64,6 +64,11 @@ private:
     bool dragged = false;
 };
 
+// A bare X server has no window manager, and JUCE's window set-up asks for atoms that only a
+// window manager provides: from here on, X errors no longer end the process. Code that makes
+// windows of its own (a hosted LV2 editor does) calls this first.
+void ignoreErrorsOfABareXServer();
+
 // Puts a component on the desktop in a real window for the lifetime of the object, for the few
 // JUCE components that ask the window whether a mouse position lies on them (the keyboard does).
 // Needs a display: tests that use it go into a tests/*WindowTests.cpp file, which the test run
