@@ -7,11 +7,11 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace morva::test
@@ -68,9 +68,15 @@ juce::String callStack()
     return stack;
 }
 
-// The allowances of the ScopedAllowedAssertions alive now, most recent last.
+// The allowances of the ScopedAllowedAssertions alive now.
+struct ScopedAllowance
+{
+    const void* owner;
+    const char* fileAndLine;
+    const char* reason;
+};
 std::mutex scopedAllowancesLock;
-std::vector<std::pair<const char*, const char*>> scopedAllowances;
+std::vector<ScopedAllowance> scopedAllowances;
 
 const char* allowanceFor (const juce::String& place, const juce::String& stack)
 {
@@ -79,9 +85,9 @@ const char* allowanceFor (const juce::String& place, const juce::String& stack)
             return allowed.reason;
 
     const std::lock_guard<std::mutex> lock (scopedAllowancesLock);
-    for (const auto& [fileAndLine, reason] : scopedAllowances)
-        if (place == fileAndLine)
-            return reason;
+    for (const auto& allowed : scopedAllowances)
+        if (place == allowed.fileAndLine)
+            return allowed.reason;
     return nullptr;
 }
 
@@ -193,12 +199,14 @@ void reportChildAssertion (const juce::String& line)
 ScopedAllowedAssertion::ScopedAllowedAssertion (const char* fileAndLine, const char* reason)
 {
     const std::lock_guard<std::mutex> lock (scopedAllowancesLock);
-    scopedAllowances.emplace_back (fileAndLine, reason);
+    scopedAllowances.push_back ({ this, fileAndLine, reason });
 }
 
 ScopedAllowedAssertion::~ScopedAllowedAssertion()
 {
     const std::lock_guard<std::mutex> lock (scopedAllowancesLock);
-    scopedAllowances.pop_back();
+    scopedAllowances.erase (std::remove_if (scopedAllowances.begin(), scopedAllowances.end(),
+                                            [this] (const auto& allowed) { return allowed.owner == this; }),
+                            scopedAllowances.end());
 }
 } // namespace morva::test
