@@ -50,6 +50,8 @@ target_sources(MORVA PRIVATE ${CMAKE_SOURCE_DIR}/editor/PluginEntry.cpp)
 target_link_libraries(MORVA PRIVATE morva_editor morva_ui morva_processor morva_dsp)
 morva_configure_plugin(MORVA)
 morva_configure_lv2(MORVA MORVA)
+# JUCE's helper that loads a built LV2 plug-in to describe it, sanitized as the plug-in is.
+morva_use_sanitizer_defaults(juce_lv2_helper)
 
 # The standalone program offers JACK beside ALSA. libjack is loaded at run time (by JUCE's JACK
 # device and by the program's JACK MIDI input), so only its headers are needed to build, and the

@@ -1,6 +1,6 @@
 # -DMORVA_SANITIZE=ON: everything this build folder compiles, the plug-ins, the program and the
 # tools the build runs included, is instrumented with AddressSanitizer (which finds leaks too) and
-# UndefinedBehaviorSanitizer, which stops a process at its first finding. Two checks that JUCE's
+# UndefinedBehaviorSanitizer, which stops a process at its first finding. Three checks that JUCE's
 # own code fails report through the runtime's recoverable path, so that the suppression file
 # (tests/sanitizers/undefined.supp) can name those places; everywhere else they stop the process
 # as every other check does.
@@ -8,7 +8,7 @@ option(MORVA_SANITIZE "Build everything with AddressSanitizer and UndefinedBehav
 
 if(MORVA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
-                        -fsanitize-recover=shift-base,nonnull-attribute -fno-omit-frame-pointer)
+                        -fsanitize-recover=shift-base,nonnull-attribute,alignment -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,35 @@ namespace
 using namespace morva::test;
 
 constexpr double serverRate = JackServer::sampleRate;
+
+// What jalv needs beyond the test's own environment. In a sanitizer build the plug-ins call into
+// the sanitizers' runtime, which jalv was not built with: it gets the runtime libraries this
+// executable runs with, loaded first, the suppressions of the plug-ins' undefined behaviour (jalv
+// hands its event buffers 4 bytes off the 8-byte alignment LV2 asks for, which JUCE's LV2 code
+// then reads as aligned), and leaves the leaks of jalv and its libraries unreported.
+std::map<juce::String, juce::String> sanitizerEnvironment()
+{
+   #if defined(__SANITIZE_ADDRESS__)
+    // The process's map of loaded files (its size reads as 0, so it is read line by line).
+    // AddressSanitizer's runtime must come first.
+    juce::String addressRuntime, undefinedRuntime;
+    std::ifstream maps ("/proc/self/maps");
+    for (std::string line; std::getline (maps, line);)
+    {
+        const auto path = juce::String (line).fromFirstOccurrenceOf ("/", true, false);
+        const auto name = juce::File (path).getFileName();
+        if (name.startsWith ("libasan.so"))
+            addressRuntime = path;
+        else if (name.startsWith ("libubsan.so"))
+            undefinedRuntime = path;
+    }
+    return { { "LD_PRELOAD", (addressRuntime + " " + undefinedRuntime).trim() },
+             { "ASAN_OPTIONS", "detect_leaks=0" },
+             { "UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:suppressions=" MORVA_UNDEFINED_SUPPRESSIONS } };
+   #else
+    return {};
+   #endif
+}
 
 // jalv on the test's server with both bundles on its search path and the test's user folders. Its
 // prompt reads commands from a pipe the test holds open: closed, jalv quits as a user's end of
@@ -50,7 +80,8 @@ public:
         juce::StringArray command { "sh", "-c", "exec \"$0\" \"$@\" < " + pipe.getFullPathName().quoted(), MORVA_JALV,
                                     "-x", "-n", "morva-lv2" };
         command.addArray (arguments);
-        const std::map<juce::String, juce::String> environment {
+        auto environment = sanitizerEnvironment();
+        environment.insert ({
             { "LV2_PATH", juce::File (instrumentLv2.folder).getParentDirectory().getFullPathName() + ":"
                               + juce::File (effectLv2.folder).getParentDirectory().getFullPathName() },
             { "HOME", folder.getChildFile ("home").getFullPathName() },
@@ -59,7 +90,7 @@ public:
             { "XDG_DATA_DIRS", folder.getChildFile ("system-data").getFullPathName() },
             { "JACK_DEFAULT_SERVER", server },
             { "JACK_NO_START_SERVER", "1" },
-        };
+        });
         return commands >= 0 && process.start (command, environment, getLog());
     }
 
@@ -136,11 +167,6 @@ class JalvEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
-       #if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "jalv 1.6.6 hands a plug-in its event buffers 4 bytes off the 8-byte alignment LV2 asks "
-                        "for, and JUCE's LV2 wrapper reads the events as aligned: in a sanitizer build the "
-                        "plug-in stops there, inside jalv.";
-       #endif
         if (const auto problem = server.start(); problem.isNotEmpty())
             GTEST_SKIP() << "No JACK server can run on this machine, so jalv cannot run here. " << problem;
         jack = std::make_unique<JackTestClient> (server.getName());
