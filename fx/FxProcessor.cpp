@@ -41,9 +41,10 @@ void ZLVMorvaFxAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     chorusFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
     phaserFx.prepare (sampleRate, maximumExpectedSamplesPerBlock);
     sidechainDucker.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    steppedValueReporter.startReporting();
 }
 
-void ZLVMorvaFxAudioProcessor::releaseResources() {}
+void ZLVMorvaFxAudioProcessor::releaseResources() { steppedValueReporter.stopReporting(); }
 
 EffectUnits ZLVMorvaFxAudioProcessor::effectUnits()
 {

@@ -52,9 +52,10 @@ void ZLVSubforgeAudioProcessor::prepareToPlay (double sampleRate, int maximumExp
     heldNotes.clear();
     heldNotes.reserve (maxHeldNotes);
     keyboardState.reset();
+    steppedValueReporter.startReporting();
 }
 
-void ZLVSubforgeAudioProcessor::releaseResources() {}
+void ZLVSubforgeAudioProcessor::releaseResources() { steppedValueReporter.stopReporting(); }
 
 double ZLVSubforgeAudioProcessor::getTailLengthSeconds() const { return 3.0; }
 bool ZLVSubforgeAudioProcessor::acceptsMidi() const { return true; }

@@ -1,5 +1,7 @@
 #include "processor/SteppedValueReporter.h"
 
+#include <thread>
+
 namespace
 {
 // About a frame of a host's display: soon enough to look immediate.
@@ -24,6 +26,17 @@ SteppedValueReporter::~SteppedValueReporter()
             parameter->removeListener (this);
 }
 
+void SteppedValueReporter::startReporting() noexcept { reporting.store (true); }
+
+// Once this returns no report is under way and none begins: the two flags are sequentially
+// consistent, so either the timer sees reporting off or this sees its report under way.
+void SteppedValueReporter::stopReporting() noexcept
+{
+    reporting.store (false);
+    while (reportUnderWay.load())
+        std::this_thread::yield();
+}
+
 // Audio or message thread, whoever set the value: only a flag, no lock and no allocation.
 void SteppedValueReporter::parameterValueChanged (int parameterIndex, float newValue)
 {
@@ -36,8 +49,11 @@ void SteppedValueReporter::parameterValueChanged (int parameterIndex, float newV
 // the value is the one the parameter holds, so the parameter and the sound stay as they are.
 void SteppedValueReporter::timerCallback()
 {
-    for (int i = 0; i < parameters.size(); ++i)
-        if (hostNeedsTelling[(size_t) i].load (std::memory_order_relaxed)
-            && hostNeedsTelling[(size_t) i].exchange (false, std::memory_order_relaxed))
-            parameters.getUnchecked (i)->sendValueChangedMessageToListeners (parameters.getUnchecked (i)->getValue());
+    reportUnderWay.store (true);
+    if (reporting.load())
+        for (int i = 0; i < parameters.size(); ++i)
+            if (hostNeedsTelling[(size_t) i].load (std::memory_order_relaxed)
+                && hostNeedsTelling[(size_t) i].exchange (false, std::memory_order_relaxed))
+                parameters.getUnchecked (i)->sendValueChangedMessageToListeners (parameters.getUnchecked (i)->getValue());
+    reportUnderWay.store (false);
 }
